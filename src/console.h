@@ -1,0 +1,39 @@
+// The console: all that kalvont and install need of the platform.
+// One implementation file per platform; the build picks it.
+#pragma once
+
+#include <cstddef>
+
+// Defined by each program: its name, for the one message the console itself writes.
+extern const char program_name[];
+
+// A key that console_key() returns once standard input has ended or failed.
+// It is none of the keys that answer a question ('N', 'n', 'y', 'Y').
+constexpr int KEY_END = -1;
+
+// Writes out all that has been printed; if standard output cannot be written,
+// says so on standard error and ends the process with status 2.
+void console_flush();
+
+// Flushes, then ends the process with `status`.
+[[noreturn]] void console_exit(int status);
+
+// One key, without echo and without Enter. A cursor or function key comes as
+// 0 and then, at the next call, its PC scan code. From a terminal the key is
+// read raw; from anything else it is the next byte that is not CR or LF.
+int console_key();
+
+// Drops input typed ahead at a terminal, in the terminal and in our buffer.
+// Does nothing when standard input is not a terminal.
+void console_discard();
+
+// Reads one word: leading white space skipped, the word ends before the next
+// white space, a zero byte or the end of input. At most size - 1 bytes are kept;
+// the rest of a longer word is dropped. Returns false, `buf` untouched, when
+// input ended before a word began.
+bool console_word(char *buf, std::size_t size);
+
+// The command interpreter: "cls" clears the screen; "COPY <file>  <directory>"
+// copies a file into a directory (empty: the current one), replacing any older
+// copy whole. Prints one line of result for COPY; returns false if it failed.
+bool console_run(const char *command);

@@ -1,0 +1,452 @@
+// The console on a POSIX system: a terminal, or whatever standard input and
+// output have been redirected to.
+#include "console.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// ---- Standard input -------------------------------------------------------
+
+// Words, and keys when input is not a terminal, come from this one buffer.
+char inbuf[4096];
+std::size_t inpos, inlen;  // unread bytes are inbuf[inpos, inlen)
+bool ended;                // end of input or a read error: stays so for the run
+
+bool input_is_terminal()
+{
+    static const bool terminal = isatty(STDIN_FILENO) == 1;
+    return terminal;
+}
+
+// The next unread byte (0..255) without taking it, or KEY_END.
+int peek()
+{
+    while (inpos == inlen && !ended) {
+        ssize_t got = read(STDIN_FILENO, inbuf, sizeof inbuf);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)  // 0: end of file (or ^D at a terminal); < 0: EIO after a hangup, ...
+            ended = true;
+        else
+            inpos = 0, inlen = static_cast<std::size_t>(got);
+    }
+    return inpos < inlen ? static_cast<unsigned char>(inbuf[inpos]) : KEY_END;
+}
+
+bool is_space(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// ---- Keys from a terminal -------------------------------------------------
+
+constexpr int ESC = 27;
+constexpr int ESC_WAIT_MS = 75;  // an Escape with nothing after it this long is the key itself
+constexpr int TIMED_OUT = -2;
+constexpr int OTHER_KEY = 255;   // second code of a sequence that names no PC key
+
+termios saved;                     // the settings to put back after a key
+termios keymode;                   // the settings while a key is awaited
+volatile std::sig_atomic_t in_keymode;
+int pending_code = -1;             // second code of a cursor or function key, once 0 is out
+int pushed_back = -1;              // a byte read after Escape that began the next key
+
+// Restores the terminal, then lets the signal do what it would have done.
+extern "C" void on_signal(int sig)
+{
+    int saved_errno = errno;
+    if (in_keymode)
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    struct sigaction ours {}, dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigaction(sig, &dfl, &ours);
+    sigset_t just_sig;
+    sigemptyset(&just_sig);
+    sigaddset(&just_sig, sig);
+    if (sig != SIGTSTP) {
+        // Dies of the signal as soon as the handler returns and unblocks it.
+        raise(sig);
+        return;
+    }
+    sigprocmask(SIG_UNBLOCK, &just_sig, nullptr);
+    raise(SIGTSTP);  // stops here until SIGCONT
+    sigprocmask(SIG_BLOCK, &just_sig, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    if (in_keymode)
+        tcsetattr(STDIN_FILENO, TCSANOW, &keymode);
+    errno = saved_errno;
+}
+
+// Catches the signals that can end or stop us while the terminal is in key
+// mode; those already ignored (as under nohup) stay ignored.
+void catch_signals()
+{
+    static bool done;
+    if (done)
+        return;
+    done = true;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP}) {
+        struct sigaction old {};
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction act {};
+        act.sa_handler = on_signal;
+        act.sa_flags = SA_RESTART;
+        sigemptyset(&act.sa_mask);
+        sigaction(sig, &act, nullptr);
+    }
+}
+
+// Puts the terminal into key mode; false if it cannot (it has gone away).
+bool enter_keymode()
+{
+    catch_signals();
+    if (tcgetattr(STDIN_FILENO, &saved) != 0)
+        return false;
+    keymode = saved;
+    keymode.c_lflag &= ~(ICANON    // a byte at a time, not a line
+                         | ECHO    // the key is not shown
+                         | ISIG    // ^C, ^Z and ^\ are keys, not signals
+                         | IEXTEN);  // ^V and ^O are keys too
+    keymode.c_iflag &= ~(IXON      // ^S and ^Q are keys, not flow control
+                         | ICRNL   // Enter arrives as 13 ...
+                         | INLCR   // ... and ^J as 10
+                         | IGNCR   // CR is not dropped
+                         | BRKINT);  // a break sends no SIGINT
+    keymode.c_cc[VMIN] = 1;        // a read waits for one byte ...
+    keymode.c_cc[VTIME] = 0;       // ... for as long as it takes
+    // TCSANOW, not TCSAFLUSH: keys typed ahead are kept, as on a console.
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &keymode) != 0)
+        return false;
+    in_keymode = 1;
+    return true;
+}
+
+void leave_keymode()
+{
+    in_keymode = 0;
+    // Fails only when the terminal has gone, and then there is nothing to restore.
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+// One byte from the terminal, waiting at most `wait_ms` (-1: for ever);
+// TIMED_OUT, or KEY_END when the terminal has ended or hung up.
+int terminal_byte(int wait_ms)
+{
+    if (pushed_back >= 0) {
+        int c = pushed_back;
+        pushed_back = -1;
+        return c;
+    }
+    for (;;) {
+        if (ended)
+            return KEY_END;
+        if (wait_ms >= 0) {
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            int ready = poll(&p, 1, wait_ms);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0)
+                return TIMED_OUT;
+            // ready < 0 or a hangup: the read below says which
+        }
+        unsigned char c;
+        ssize_t got = read(STDIN_FILENO, &c, 1);
+        if (got == 1)
+            return c;
+        if (got < 0 && errno == EINTR)
+            continue;
+        ended = true;  // 0: end of file; < 0: EIO after a hangup
+    }
+}
+
+// The PC scan code for the rest of a sequence after "ESC [".
+// Forms: ESC [ A (cursor), ESC [ 1 ; 5 A (with a modifier), ESC [ 5 ~ (editing
+// and function keys), ESC [ [ A (the Linux console's F1 to F5).
+int csi_code()
+{
+    int c = terminal_byte(ESC_WAIT_MS);
+    if (c == '[') {
+        c = terminal_byte(ESC_WAIT_MS);
+        return c >= 'A' && c <= 'E' ? 59 + (c - 'A') : OTHER_KEY;
+    }
+    int first = 0;          // the first numeric parameter, 0..999
+    bool in_first = true;
+    // Parameter bytes 0x30-0x3F, intermediates 0x20-0x2F, then one final byte.
+    for (int length = 0; c >= 0x20 && c <= 0x3F; ++length) {
+        if (c == ';')
+            in_first = false;
+        else if (in_first && c >= '0' && c <= '9' && first < 100)
+            first = first * 10 + (c - '0');
+        if (length > 32)  // no key sends this much: not a key sequence
+            return OTHER_KEY;
+        c = terminal_byte(ESC_WAIT_MS);
+    }
+    switch (c) {
+    case 'A': return 72;   // Up
+    case 'B': return 80;   // Down
+    case 'C': return 77;   // Right
+    case 'D': return 75;   // Left
+    case 'E': return 76;   // keypad 5
+    case 'H': return 71;   // Home
+    case 'F': return 79;   // End
+    case 'P': case 'Q': case 'R': case 'S':
+        return 59 + (c - 'P');  // F1 to F4, as xterm sends them with a modifier
+    case 'Z': return 15;   // Shift-Tab
+    case '~': break;
+    default: return OTHER_KEY;  // includes TIMED_OUT and KEY_END: a broken sequence
+    }
+    switch (first) {
+    case 1: case 7: return 71;   // Home
+    case 2: return 82;           // Ins
+    case 3: return 83;           // Del
+    case 4: case 8: return 79;   // End
+    case 5: return 73;           // PgUp
+    case 6: return 81;           // PgDn
+    case 11: case 12: case 13: case 14: case 15:
+        return 59 + (first - 11);  // F1 to F5
+    case 17: case 18: case 19: case 20: case 21:
+        return 64 + (first - 17);  // F6 to F10
+    case 23: return 133;         // F11
+    case 24: return 134;         // F12
+    default: return OTHER_KEY;
+    }
+}
+
+// The PC scan code for the byte after "ESC O".
+int ss3_code()
+{
+    int c = terminal_byte(ESC_WAIT_MS);
+    switch (c) {
+    case 'A': return 72;
+    case 'B': return 80;
+    case 'C': return 77;
+    case 'D': return 75;
+    case 'H': return 71;
+    case 'F': return 79;
+    case 'P': case 'Q': case 'R': case 'S':
+        return 59 + (c - 'P');  // F1 to F4
+    default: return OTHER_KEY;
+    }
+}
+
+// A key from the terminal, its whole escape sequence read, so that nothing of
+// it is left behind to spill into the shell.
+int terminal_key()
+{
+    if (!enter_keymode())
+        return KEY_END;
+    int key = terminal_byte(-1);
+    if (key == ESC) {
+        int next = terminal_byte(ESC_WAIT_MS);
+        if (next == '[')
+            pending_code = csi_code();
+        else if (next == 'O')
+            pending_code = ss3_code();
+        else if (next >= 0)
+            pushed_back = next;  // Escape, then another key (Alt and a letter)
+        if (pending_code >= 0)
+            key = 0;
+    }
+    leave_keymode();
+    return key;
+}
+
+// ---- The command interpreter ----------------------------------------------
+
+// Writes all of `buf`; false, with errno set, if it cannot.
+bool write_all(int fd, const char *buf, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t put = write(fd, buf, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return false;
+        buf += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Copies the rest of `from` to `to`; false, with errno set, if it cannot.
+bool copy_data(int from, int to)
+{
+    char block[8192];
+    for (;;) {
+        ssize_t got = read(from, block, sizeof block);
+        if (got == 0)
+            return true;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || !write_all(to, block, static_cast<std::size_t>(got)))
+            return false;
+    }
+}
+
+// Why `file` cannot be copied to `target` in `place`, or nullptr if it can.
+const char *copy_refused(const struct stat &source, const std::string &place,
+                         const std::string &target)
+{
+    struct stat there {};
+    if (!S_ISREG(source.st_mode))
+        return "not a regular file";
+    if (stat(place.c_str(), &there) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "no such directory" : std::strerror(errno);
+    if (!S_ISDIR(there.st_mode))
+        return "not a directory";
+    if (stat(target.c_str(), &there) == 0 && there.st_dev == source.st_dev &&
+        there.st_ino == source.st_ino)
+        return "a file cannot be copied onto itself";
+    return nullptr;
+}
+
+// Copies `file` into `dir`, beside its final name first and then renamed into
+// place, so that no half-written copy ever stands under that name and an older
+// copy is replaced whole. Prints one line of result.
+bool copy_file(const char *file, const char *dir)
+{
+    std::string place = *dir ? dir : ".";
+    std::string target = place + "/" + file;
+
+    int from = open(file, O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        if (errno == ENOENT)
+            std::printf("File not found: %s\n", file);
+        else
+            std::printf("Cannot read %s: %s\n", file, std::strerror(errno));
+        return false;
+    }
+    struct stat source {};
+    if (fstat(from, &source) != 0)
+        source.st_mode = 0;  // refused below as not a regular file
+    const char *refused = copy_refused(source, place, target);
+    if (refused) {
+        std::printf("Cannot copy %s to %s: %s\n", file, place.c_str(), refused);
+        close(from);
+        return false;
+    }
+
+    std::string temp = place + "/." + file + ".XXXXXX";
+    int to = mkstemp(&temp[0]);
+    bool ok = to >= 0;
+    int err = errno;
+    if (ok) {
+        ok = copy_data(from, to)
+             && fchmod(to, source.st_mode & 0777) == 0  // executable, as the original
+             && fsync(to) == 0;                         // on disk before it takes the name
+        err = errno;
+        if (close(to) != 0 && ok)
+            ok = false, err = errno;
+        if (ok && rename(temp.c_str(), target.c_str()) != 0)
+            ok = false, err = errno;
+        if (!ok)
+            unlink(temp.c_str());
+    }
+    close(from);
+    if (ok)
+        std::printf("1 file copied to %s\n", place.c_str());
+    else
+        std::printf("Cannot copy %s to %s: %s\n", file, place.c_str(), std::strerror(err));
+    return ok;
+}
+
+}  // namespace
+
+// ---- The interface --------------------------------------------------------
+
+void console_flush()
+{
+    int err = std::fflush(stdout) == 0 ? 0 : errno;
+    if (err == 0 && !std::ferror(stdout))
+        return;
+    std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
+                 err ? std::strerror(err) : "write error");
+    _exit(2);  // not exit(): it would try the same failing flush again
+}
+
+void console_exit(int status)
+{
+    console_flush();
+    std::exit(status);
+}
+
+int console_key()
+{
+    console_flush();
+    if (pending_code >= 0) {
+        int code = pending_code;
+        pending_code = -1;
+        return code;
+    }
+    if (input_is_terminal())
+        return terminal_key();
+    int c;
+    while ((c = peek()) == '\r' || c == '\n')
+        ++inpos;
+    if (c != KEY_END)
+        ++inpos;
+    return c;
+}
+
+void console_discard()
+{
+    if (!input_is_terminal())
+        return;
+    inpos = inlen = 0;
+    // Fails only when the terminal has hung up; the next read will say so.
+    tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+bool console_word(char *buf, std::size_t size)
+{
+    console_flush();
+    int c;
+    while ((c = peek()) != KEY_END && is_space(c))
+        ++inpos;
+    if (c == KEY_END)
+        return false;
+    std::size_t n = 0;
+    for (; (c = peek()) != KEY_END && c != 0 && !is_space(c); ++inpos)
+        if (n + 1 < size)
+            buf[n++] = static_cast<char>(c);
+    buf[n] = '\0';
+    return true;
+}
+
+bool console_run(const char *command)
+{
+    if (std::strcmp(command, "cls") == 0) {
+        if (isatty(STDOUT_FILENO) == 1)
+            std::fputs("\033[H\033[2J", stdout);  // cursor home, erase the screen
+        console_flush();
+        return true;
+    }
+    // COPY <file>  <directory>: the file name has no blank, and the two blanks
+    // are followed by the directory exactly as given, blanks and all.
+    if (std::strncmp(command, "COPY ", 5) == 0) {
+        const char *file = command + 5;
+        const char *blanks = std::strchr(file, ' ');
+        if (blanks && blanks > file && blanks[1] == ' ') {
+            std::string name(file, blanks);
+            bool ok = copy_file(name.c_str(), blanks + 2);
+            console_flush();
+            return ok;
+        }
+    }
+    std::printf("Bad command: %s\n", command);
+    console_flush();
+    return false;
+}

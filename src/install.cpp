@@ -1,0 +1,75 @@
+// install: copies the calculator from the current directory into the first
+// directory that PATH names, after asking. Exit status: 0 after the copy,
+// 255 (-1) when the user declines or the copy fails.
+//
+// The build sets KALVONT_FILE, the calculator's file name, and PATH_SEPARATOR,
+// the character between PATH's entries, for the platform.
+#include <cstdio>
+#include <cstdlib>
+
+#include "console.h"
+
+const char program_name[] = "install";
+
+// The decline report: prints it, waits for a key, ends with status -1.
+[[noreturn]] static void Reset()
+{
+    std::fputs("\n\n\nSorry, couldn't install properly.", stdout);
+    std::fputs("\nThe EXECUTABLE file is called \"Kalvont.EXE\"", stdout);
+    std::fputs("\nYou can run it from this directory or move it where you like.\n\n\n", stdout);
+    std::fputs("Press any key to abort.\n\n\n", stdout);
+    console_key();
+    console_exit(-1);
+}
+
+int main()
+{
+    // The copy command; the first PATH entry goes straight after its two
+    // blanks, and the zeros behind it end the command.
+    char Command[256] = "COPY " KALVONT_FILE "  ";
+    short n = sizeof "COPY " KALVONT_FILE "  " - 1;
+    signed char ch;
+    const char *Path = std::getenv("PATH");
+    if (!Path)
+        Path = "";  // as if PATH began with its separator: the current directory
+
+    console_run("cls");
+    std::fputs("\n\n\nHello, welcome to the Kalvont Installation program.\n", stdout);
+    std::fputs("\n(I knew you would be impressed.)", stdout);
+    std::fputs("\n\nI'm installing just one, small file (about 26Kb) to the first place your PATH\n"
+               "indicates.\n\n",
+               stdout);
+    std::fputs("Is that OK?   (Y/N)\n\n", stdout);
+
+    ch = static_cast<signed char>(console_key());
+    if (ch == 0)
+        console_key();  // the second code of a cursor or function key
+    if (ch != 'y' && ch != 'Y')
+        Reset();
+
+    // The first PATH entry, up to its separator or the end; `ch` still holds
+    // the answer, so the loop runs at least once.
+    while (ch != PATH_SEPARATOR && ch != 0) {
+        ch = *Path++;
+        if (ch != PATH_SEPARATOR && ch != 0) {
+            if (n == sizeof Command - 1)
+                Reset();  // the entry does not fit with the terminating zero
+            Command[n] = ch;
+        }
+        ++n;
+    }
+    if (!console_run(Command))
+        Reset();
+
+    std::fputs("\n\n\n:) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :)\n\n\n", stdout);
+    std::fputs("You should now be able to type \n           \"Kalvont\"\nat the command prompt to "
+               "run the program.",
+               stdout);
+    std::fputs("\n\nIf you are running Windows, you can create an icon for it and it should run "
+               "\nfine.\n\n",
+               stdout);
+    std::fputs("Read documentation for more information.\n\n\n", stdout);
+    std::fputs("Hope you enjoy!  Press any key to exit.\n\n", stdout);
+    console_key();
+    console_exit(0);
+}
