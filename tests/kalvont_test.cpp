@@ -1,0 +1,202 @@
+// kalvont's dialogue, end to end: through pipes, where every byte of output
+// is compared, and at a pseudo-terminal, where keys are raw and the terminal
+// must come back as it was.
+#include <csignal>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "process.h"
+
+namespace {
+
+const std::string PROMPTS =
+    "\n\n\nPlease enter month: \n\nPlease enter day: \n\nPlease enter year: ";
+const std::string IMPROPER =
+    "\n\n\nImproper Date.\n\nSyntax should be as follows:\nMM DD YYYY\n\nPress a key to abort.\n\n";
+const std::string CREDIT = "Program by the Kalvont maintainers\nmaintainers@kalvont.example\n\n";
+
+// The answer for a date, up to and including the continue prompt.
+std::string answer(const std::string &date_line)
+{
+    return "\n\n\n" + date_line + "\n\n\nPress Any Key To Exit Or \"N\" To Input A New Date.\n\n\n";
+}
+
+Outcome kalvont(const Strings &args, const std::string &input)
+{
+    Strings argv{KALVONT};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv, input);
+}
+
+// ---- Through pipes ----------------------------------------------------------
+
+TEST(Pipes, AnswersADateFromTheCommandLine)
+{
+    struct Case {
+        Strings args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"12", "25", "1999"}, "December 25, 1999 AD lands on a Saturday."},
+        {{"12", "31", "30001"}, "December 31, 30001 AD lands on a Monday."},
+        {{"1", "1", "-30001"}, "January 1, 30001 BC lands on a Wednessday."},
+        {{"3", "1", "-1"}, "March 1, 1 BC lands on a Sunday."},
+        {{"7th", "+5", "abc"}, "July 5, 0 AD lands on a Tuesday."},
+        {{" 2", "30", "1999"}, "February 30, 1999 AD lands on a Tuesday."},
+        {{"4", "31", "-44"}, "April 31, 44 BC lands on a Monday."},
+        {{"01", "0031", "+02000"}, "January 31, 2000 AD lands on a Monday."},
+    };
+    for (const Case &c : cases) {
+        Outcome o = kalvont(c.args, "x");
+        EXPECT_EQ(o.out, answer(c.line) + CREDIT) << c.line;
+        EXPECT_EQ(o.status, 0) << c.line;
+    }
+}
+
+TEST(Pipes, ReportsAnImproperDateWithStatus1AfterAKey)
+{
+    const Strings cases[] = {
+        {"12"},           {"12", "25"},         {"12", "25", "1999", "x"},
+        {"0", "1", "1"},  {"13", "1", "1"},     {"1", "0", "1"},
+        {"1", "32", "1"}, {"1", "1", "30002"},  {"1", "1", "-30002"},
+        {"1", "1", "70000"},                    {"1", "1", "65537"},  // 65537 is 1 in 16 bits
+        {"65548", "1", "1"},                    {"1", "1", "99999999999999999999"},
+        {"1", "1", "-99999999999999999999"},    {"x", "1", "1"},
+    };
+    for (const Strings &args : cases) {
+        Outcome o = kalvont(args, "x");
+        EXPECT_EQ(o.out, IMPROPER) << ::testing::PrintToString(args);
+        EXPECT_EQ(o.status, 1) << ::testing::PrintToString(args);
+    }
+}
+
+TEST(Pipes, AsksForTheDateAndTakesWordsRegardlessOfLines)
+{
+    const std::string dec25 = answer("December 25, 1999 AD lands on a Saturday.");
+    EXPECT_EQ(kalvont({}, "12 25 1999\nx").out, PROMPTS + dec25 + CREDIT);
+    // Empty and blank lines are skipped without asking again.
+    EXPECT_EQ(kalvont({}, "\n\n  \t\n12\n\n25\r\n \v1999 x").out, PROMPTS + dec25 + CREDIT);
+}
+
+TEST(Pipes, NAsksForAnotherDateAndAnyOtherKeyEnds)
+{
+    const std::string dec25 = answer("December 25, 1999 AD lands on a Saturday.");
+    const std::string feb29 = answer("February 29, 2000 AD lands on a Tuesday.");
+    // The same date twice gives the same answer: the walk starts afresh.
+    Outcome o = kalvont({"12", "25", "1999"}, "N\n12 25 1999\nn 2 29 2000\r\n\r\nY");
+    EXPECT_EQ(o.out, dec25 + PROMPTS + dec25 + PROMPTS + feb29 + CREDIT);
+    EXPECT_EQ(o.status, 0);
+    for (const char *key : {"y", "\x1b", "\x03", " ", "0"}) {
+        o = kalvont({"12", "25", "1999"}, key);
+        EXPECT_EQ(o.out, dec25 + CREDIT) << int(key[0]);
+        EXPECT_EQ(o.status, 0);
+    }
+}
+
+TEST(Pipes, AtTheEndOfInputReusesTheLastWordsAndEnds)
+{
+    // Nothing ever typed: the words are empty, so the date is improper.
+    Outcome o = kalvont({}, "");
+    EXPECT_EQ(o.out, PROMPTS + IMPROPER);
+    EXPECT_EQ(o.status, 1);
+    // A new month, then the end: day and year are the words read last time;
+    // the key at the end of input ends the program.
+    o = kalvont({}, "3 4 2005\nN 7");
+    EXPECT_EQ(o.out, PROMPTS + answer("March 4, 2005 AD lands on a Friday.") + PROMPTS +
+                         answer("July 4, 2005 AD lands on a Monday.") + CREDIT);
+    EXPECT_EQ(o.status, 0);
+}
+
+TEST(Pipes, KeepsTheFirst255BytesOfAWordAndDropsTheRest)
+{
+    const std::string dec25 = answer("December 25, 1999 AD lands on a Saturday.");
+    // The dropped tail must not become the next answer.
+    EXPECT_EQ(kalvont({}, "12" + std::string(1000, 'x') + " 25 1999\nq").out,
+              PROMPTS + dec25 + CREDIT);
+    // 253 zeros and 25 fit; one zero more cuts the day to 2.
+    EXPECT_EQ(kalvont({}, "12 " + std::string(253, '0') + "25 1999\nq").out,
+              PROMPTS + dec25 + CREDIT);
+    EXPECT_EQ(kalvont({}, "12 " + std::string(254, '0') + "25 1999\nq").out,
+              PROMPTS + answer("December 2, 1999 AD lands on a Thursday.") + CREDIT);
+}
+
+TEST(Pipes, AWriteErrorOnStandardOutputFailsTheRun)
+{
+    Outcome o = run({"/bin/sh", "-c", "exec \"$0\" 12 25 1999 >/dev/full", KALVONT}, "x");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "kalvont: cannot write standard output: No space left on device\n");
+}
+
+// ---- At a terminal ----------------------------------------------------------
+
+TEST(Terminal, TakesOneKeyWithoutEchoOrEnterAndRestoresTheTerminal)
+{
+    for (const char *key : {"x", "\x03", "\x1a", "\x1c", "\r", "\x1bOP", "\x1b[15~", "\x1b"}) {
+        Terminal t({KALVONT, "12", "25", "1999"});
+        ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
+        ASSERT_TRUE(t.awaits_key());
+        t.type(key);
+        EXPECT_EQ(t.finish(), 0) << int(key[1]);
+        EXPECT_EQ(t.screen, crlf(answer("December 25, 1999 AD lands on a Saturday.") + CREDIT));
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        EXPECT_EQ(t.leftover(), "") << "bytes of the key were left in the terminal";
+    }
+}
+
+TEST(Terminal, EachAnswerIsALineOfItsOwn)
+{
+    Terminal t({KALVONT});
+    ASSERT_TRUE(t.shows("Please enter month: "));
+    ASSERT_TRUE(t.is_line_mode());
+    t.type("12 25 1999\n");  // only the month is taken from this line
+    ASSERT_TRUE(t.shows("Please enter day: "));
+    t.type("7\n");
+    ASSERT_TRUE(t.shows("Please enter year: "));
+    t.type("2000 11 12 2006\n");  // the rest is dropped when the next date is asked for
+    ASSERT_TRUE(t.shows("December 7, 2000 AD lands on a Thursday."));
+    ASSERT_TRUE(t.awaits_key());
+    t.screen.clear();
+    t.type("N");
+    ASSERT_TRUE(t.shows("Please enter month: "));
+    EXPECT_TRUE(t.still_running(300));
+    EXPECT_EQ(t.screen.find("November"), std::string::npos);
+    // Lines typed ahead of their prompt are dropped too: each waits for its own.
+    t.type("1\n");
+    ASSERT_TRUE(t.shows("Please enter day: "));
+    t.type("1\n");
+    ASSERT_TRUE(t.shows("Please enter year: "));
+    t.type("2000\n");
+    ASSERT_TRUE(t.shows("January 1, 2000 AD lands on a Saturday."));
+    ASSERT_TRUE(t.awaits_key());
+    t.type("\x1b[A");
+    EXPECT_EQ(t.finish(), 0);
+    EXPECT_EQ(t.leftover(), "");
+}
+
+TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
+{
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        Terminal t({KALVONT, "12", "25", "1999"});
+        ASSERT_TRUE(t.awaits_key());
+        kill(t.pid, sig);
+        EXPECT_EQ(t.finish(), 128 + sig);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << "signal " << sig;
+    }
+}
+
+TEST(Terminal, StoppedAtAKeyItRestoresTheTerminalAndTakesItBackOnContinuing)
+{
+    Terminal t({KALVONT, "12", "25", "1999"});
+    ASSERT_TRUE(t.awaits_key());
+    kill(t.pid, SIGTSTP);
+    ASSERT_TRUE(t.stops());
+    EXPECT_TRUE(same_settings(t.settings(), t.initial));
+    kill(t.pid, SIGCONT);
+    ASSERT_TRUE(t.awaits_key());
+    t.type("x");
+    EXPECT_EQ(t.finish(), 0);
+    EXPECT_TRUE(same_settings(t.settings(), t.initial));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// Runs the programs under test as a user would: through pipes, or at a
+// pseudo-terminal, with the environment and directory the test gives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <termios.h>
+
+using Strings = std::vector<std::string>;
+
+struct Outcome {
+    std::string out, err;
+    int status;  // the exit status 0..255, or 128 + the signal that ended it
+};
+
+// Runs `argv` with `input` as its whole standard input. `env` is the whole
+// environment; `dir` the working directory (empty: this one).
+Outcome run(const Strings &argv, const std::string &input, const Strings &env = {},
+            const std::string &dir = "");
+
+// A program at a terminal of its own, in the foreground of the terminal's session.
+class Terminal {
+public:
+    explicit Terminal(const Strings &argv, const Strings &env = {}, const std::string &dir = "");
+    ~Terminal();
+    Terminal(const Terminal &) = delete;
+    Terminal &operator=(const Terminal &) = delete;
+
+    void type(const std::string &keys);                // as typed at the keyboard
+    bool shows(const std::string &text);               // output so far holds it, within 5 s
+    bool awaits_key();                                 // input is raw (no ICANON), within 5 s
+    bool is_line_mode();                               // input is canonical and echoing, within 5 s
+    bool still_running(int ms);                        // has not ended after `ms`
+    bool stops();                                      // stopped by a signal, within 5 s
+    int finish();                                      // exit status as in Outcome, within 5 s
+    std::string leftover();                            // unread input, after finish()
+    void hang_up();                                    // as if the line dropped: closes our ends
+    termios settings() const;
+
+    termios initial{};   // the settings before the program started
+    pid_t pid = -1;      // the program's
+    std::string screen;  // all output so far, line ends as the terminal sends them (CR LF)
+
+private:
+    void pump(int ms);
+    int master = -1, slave = -1;
+    pid_t leader = -1;  // the session leader, a shell's stand-in; it ends with the program's status
+};
+
+// The same terminal settings, field by field.
+bool same_settings(const termios &a, const termios &b);
+
+// `text` with each LF as the terminal puts it out: CR LF.
+std::string crlf(const std::string &text);
