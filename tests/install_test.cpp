@@ -1,0 +1,238 @@
+// install, end to end: each test runs it in a temporary directory holding a
+// stand-in calculator, with a PATH made for the test.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string WELCOME =
+    "\n\n\nHello, welcome to the Kalvont Installation program.\n"
+    "\n(I knew you would be impressed.)"
+    "\n\nI'm installing just one, small file (about 26Kb) to the first place your PATH\n"
+    "indicates.\n\n"
+    "Is that OK?   (Y/N)\n\n";
+const std::string DECLINE =
+    "\n\n\nSorry, couldn't install properly."
+    "\nThe EXECUTABLE file is called \"Kalvont.EXE\""
+    "\nYou can run it from this directory or move it where you like.\n\n\n"
+    "Press any key to abort.\n\n\n";
+const std::string CLOSING =
+    "\n\n\n:) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :)\n\n\n"
+    "You should now be able to type \n           \"Kalvont\"\nat the command prompt to run the "
+    "program."
+    "\n\nIf you are running Windows, you can create an icon for it and it should run \nfine.\n\n"
+    "Read documentation for more information.\n\n\n"
+    "Hope you enjoy!  Press any key to exit.\n\n";
+const std::string CALCULATOR = "#!/bin/sh\necho a stand-in calculator\n";
+
+std::string contents(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path &file, const std::string &text, fs::perms mode)
+{
+    std::ofstream(file, std::ios::binary) << text;
+    fs::permissions(file, mode);
+}
+
+class Install : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "install_test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        root = pattern;
+        here = root / "here";
+        fs::create_directory(here);
+        write_file(here / "kalvont", CALCULATOR, fs::perms(0755));
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Runs install in `here` with PATH set to `path`, or unset.
+    Outcome install(const std::optional<std::string> &path, const std::string &keys)
+    {
+        Strings env;
+        if (path)
+            env.push_back("PATH=" + *path);
+        return run({INSTALL}, keys, env, here.string());
+    }
+
+    // A new directory under the test's root.
+    std::string dir(const std::string &name)
+    {
+        fs::create_directories(root / name);
+        return (root / name).string();
+    }
+
+    // The calculator is intact where it was, and `place` holds no copy of it.
+    void expect_no_copy_in(const fs::path &place)
+    {
+        EXPECT_EQ(contents(here / "kalvont"), CALCULATOR);
+        if (place != here) {
+            EXPECT_FALSE(fs::exists(place / "kalvont"));
+        }
+    }
+
+    fs::path root, here;
+};
+
+TEST_F(Install, CopiesIntoTheFirstEntryOfPath)
+{
+    const std::string a = dir("a"), b = dir("b");
+    for (const char *key : {"y", "Y", "\r\ny"}) {
+        fs::remove(fs::path(a) / "kalvont");
+        Outcome o = install(a + ":" + b + ":/usr/bin", key);
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+        EXPECT_EQ(fs::status(fs::path(a) / "kalvont").permissions(), fs::perms(0755));
+        EXPECT_FALSE(fs::exists(fs::path(b) / "kalvont"));
+    }
+}
+
+TEST_F(Install, ReplacesAnOlderCopyWholeAndLeavesNothingElse)
+{
+    const std::string a = dir("a");
+    write_file(fs::path(a) / "kalvont", "an older, longer calculator than the new one\n",
+               fs::perms(0644));
+    Outcome o = install(a, "y");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+    EXPECT_EQ(fs::status(fs::path(a) / "kalvont").permissions(), fs::perms(0755));
+    EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator()), 1)
+        << "a temporary file was left behind";
+}
+
+TEST_F(Install, DeclinesAnyOtherKeyAndTheEndOfInput)
+{
+    const std::string a = dir("a");
+    for (const char *keys : {"n", "N", "\x1b", "\x03", "x", " ", "", "\r\n\r\n"}) {
+        Outcome o = install(a, keys);
+        EXPECT_EQ(o.out, WELCOME + DECLINE) << ::testing::PrintToString(keys);
+        EXPECT_EQ(o.status, 255);
+        expect_no_copy_in(a);
+    }
+    // A zero first code takes the next key with it: the y does not answer.
+    Outcome o = run({INSTALL}, std::string("\0y", 2), {"PATH=" + a}, here.string());
+    EXPECT_EQ(o.out, WELCOME + DECLINE);
+    EXPECT_EQ(o.status, 255);
+    expect_no_copy_in(a);
+}
+
+TEST_F(Install, AFailedCopyDeclinesAndHarmsNothing)
+{
+    const std::string missing = (root / "missing").string();
+    const std::string file = (root / "a-file").string();
+    write_file(file, "not a directory\n", fs::perms(0644));
+    fs::create_directory_symlink(here, root / "link-here");
+    const std::string link = (root / "link-here").string();
+    struct Case {
+        std::optional<std::string> path;
+        std::string result;
+        fs::path place;
+    };
+    const std::string onto_itself = "a file cannot be copied onto itself\n";
+    const Case cases[] = {
+        {missing, "Cannot copy kalvont to " + missing + ": no such directory\n", missing},
+        {file, "Cannot copy kalvont to " + file + ": not a directory\n", file},
+        {file + "/sub", "Cannot copy kalvont to " + file + "/sub: no such directory\n", file},
+        {":/usr/bin", "Cannot copy kalvont to .: " + onto_itself, here},
+        {"", "Cannot copy kalvont to .: " + onto_itself, here},
+        {std::nullopt, "Cannot copy kalvont to .: " + onto_itself, here},
+        {".", "Cannot copy kalvont to .: " + onto_itself, here},
+        {link, "Cannot copy kalvont to " + link + ": " + onto_itself, here},
+    };
+    for (const Case &c : cases) {
+        Outcome o = install(c.path, "y");
+        EXPECT_EQ(o.out, WELCOME + c.result + DECLINE) << c.path.value_or("(unset)");
+        EXPECT_EQ(o.status, 255);
+        expect_no_copy_in(c.place);
+    }
+    EXPECT_EQ(contents(file), "not a directory\n");
+
+    fs::remove(here / "kalvont");
+    const std::string a = dir("a");
+    Outcome o = install(a, "y");
+    EXPECT_EQ(o.out, WELCOME + "File not found: kalvont\n" + DECLINE);
+    EXPECT_EQ(o.status, 255);
+    EXPECT_FALSE(fs::exists(fs::path(a) / "kalvont"));
+}
+
+TEST_F(Install, TakesTheLongestEntryThatFitsAndDeclinesOneLonger)
+{
+    // The command holds 255 characters: "COPY kalvont  " and 241 more.
+    const std::string fits(241, 'd'), too_long(242, 'e');
+    fs::create_directory(here / fits);
+    fs::create_directory(here / too_long);
+    Outcome o = install(fits + ":/usr/bin", "y");
+    EXPECT_EQ(o.out, WELCOME + "1 file copied to " + fits + "\n" + CLOSING);
+    EXPECT_EQ(contents(here / fits / "kalvont"), CALCULATOR);
+    o = install(too_long + ":/usr/bin", "y");
+    EXPECT_EQ(o.out, WELCOME + DECLINE);
+    EXPECT_EQ(o.status, 255);
+    EXPECT_FALSE(fs::exists(here / too_long / "kalvont"));
+}
+
+TEST_F(Install, AHostileEntryIsOnlyADirectoryName)
+{
+    const std::string mark = (root / "ran").string();
+    const std::string touch = "/usr/bin/touch " + mark;
+    const std::string entries[] = {
+        "x$(" + touch + ")",  "x`" + touch + "`", "x;" + touch,     "x && " + touch,
+        "x|" + touch,         "x' ; " + touch + " ; '", "x\"; " + touch + "; \"", "x\n" + touch,
+    };
+    for (const std::string &entry : entries) {
+        const std::string place = dir("h/" + entry);
+        Outcome o = install(place, "y");
+        EXPECT_EQ(o.status, 0) << entry;
+        EXPECT_EQ(contents(fs::path(place) / "kalvont"), CALCULATOR) << entry;
+        EXPECT_FALSE(fs::exists(mark)) << "a command in PATH ran: " << entry;
+    }
+}
+
+TEST_F(Install, AtATerminalTheKeyIsRawAndTheTerminalComesBack)
+{
+    const std::string a = dir("a");
+    const std::string clear = "\033[H\033[2J";
+    {
+        Terminal t({INSTALL}, {"PATH=" + a}, here.string());
+        ASSERT_TRUE(t.awaits_key());
+        t.type("y");
+        ASSERT_TRUE(t.shows("Press any key to exit.\r\n\r\n"));
+        ASSERT_TRUE(t.awaits_key());
+        t.type("q");
+        EXPECT_EQ(t.finish(), 0);
+        EXPECT_EQ(t.screen, crlf(clear + WELCOME + "1 file copied to " + a + "\n" + CLOSING));
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+    }
+    fs::remove(fs::path(a) / "kalvont");
+    // A cursor key declines with both its codes: the report still waits for a key.
+    for (const char *key : {"\x1b[A", "\x1bOP", "\r", "\x03", "\x1b"}) {
+        Terminal t({INSTALL}, {"PATH=" + a}, here.string());
+        ASSERT_TRUE(t.awaits_key());
+        t.type(key);
+        ASSERT_TRUE(t.shows("Press any key to abort.\r\n\r\n\r\n"));
+        EXPECT_TRUE(t.still_running(200)) << int(key[1]);
+        t.type("q");
+        EXPECT_EQ(t.finish(), 255);
+        EXPECT_EQ(t.screen, crlf(clear + WELCOME + DECLINE));
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        EXPECT_EQ(t.leftover(), "");
+        expect_no_copy_in(a);
+    }
+}
+
+}  // namespace
