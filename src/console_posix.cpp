@@ -23,6 +23,7 @@ namespace {
 char inbuf[4096];
 std::size_t inpos, inlen;  // unread bytes are inbuf[inpos, inlen)
 bool ended;                // end of input or a read error: stays so for the run
+bool hung_up;              // the terminal has gone: no more keys either
 
 bool input_is_terminal()
 {
@@ -64,7 +65,7 @@ int pending_code = -1;             // second code of a cursor or function key, o
 int pushed_back = -1;              // a byte read after Escape that began the next key
 
 // Restores the terminal, then lets the signal do what it would have done.
-extern "C" void on_signal(int sig)
+void on_signal(int sig)
 {
     int saved_errno = errno;
     if (in_keymode)
@@ -97,15 +98,15 @@ void catch_signals()
     if (done)
         return;
     done = true;
+    struct sigaction act {};
+    act.sa_handler = on_signal;
+    act.sa_flags = SA_RESTART;
+    sigemptyset(&act.sa_mask);
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP}) {
         struct sigaction old {};
-        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction act {};
-        act.sa_handler = on_signal;
-        act.sa_flags = SA_RESTART;
-        sigemptyset(&act.sa_mask);
-        sigaction(sig, &act, nullptr);
+        // sigaction fails only for a signal that cannot be caught; these can.
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            sigaction(sig, &act, nullptr);
     }
 }
 
@@ -127,18 +128,21 @@ bool enter_keymode()
                          | BRKINT);  // a break sends no SIGINT
     keymode.c_cc[VMIN] = 1;        // a read waits for one byte ...
     keymode.c_cc[VTIME] = 0;       // ... for as long as it takes
-    // TCSANOW, not TCSAFLUSH: keys typed ahead are kept, as on a console.
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &keymode) != 0)
-        return false;
+    // From here on a signal puts `saved` back; before the switch that is harmless.
     in_keymode = 1;
+    // TCSANOW, not TCSAFLUSH: keys typed ahead are kept, as on a console.
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &keymode) != 0) {
+        in_keymode = 0;
+        return false;
+    }
     return true;
 }
 
 void leave_keymode()
 {
-    in_keymode = 0;
     // Fails only when the terminal has gone, and then there is nothing to restore.
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    in_keymode = 0;  // only now: a signal until here still restores
 }
 
 // One byte from the terminal, waiting at most `wait_ms` (-1: for ever);
@@ -151,7 +155,7 @@ int terminal_byte(int wait_ms)
         return c;
     }
     for (;;) {
-        if (ended)
+        if (hung_up)
             return KEY_END;
         if (wait_ms >= 0) {
             pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -168,7 +172,7 @@ int terminal_byte(int wait_ms)
             return c;
         if (got < 0 && errno == EINTR)
             continue;
-        ended = true;  // 0: end of file; < 0: EIO after a hangup
+        hung_up = ended = true;  // with VMIN 1, 0 too means the terminal has gone
     }
 }
 

@@ -174,6 +174,20 @@ TEST(Terminal, EachAnswerIsALineOfItsOwn)
     EXPECT_EQ(t.leftover(), "");
 }
 
+TEST(Terminal, EndOfInputTypedAtAPromptLeavesKeysToTheKeyboard)
+{
+    Terminal t({KALVONT});
+    ASSERT_TRUE(t.shows("Please enter month: "));
+    ASSERT_TRUE(t.is_line_mode());
+    t.type("\x04");  // ^D: the words are empty from now on, so the date is improper
+    ASSERT_TRUE(t.shows(crlf(PROMPTS + IMPROPER)));
+    ASSERT_TRUE(t.awaits_key());
+    EXPECT_TRUE(t.still_running(200));
+    t.type("x");
+    EXPECT_EQ(t.finish(), 1);
+    EXPECT_EQ(t.screen, crlf(PROMPTS + IMPROPER));
+}
+
 TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
 {
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
