@@ -11,6 +11,10 @@ extern const char program_name[];
 // It is none of the keys that answer a question ('N', 'n', 'y', 'Y').
 constexpr int KEY_END = -1;
 
+// Prints text to standard output; console_printf with printf's conversions.
+void console_print(const char *text);
+void console_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
 // Writes out all that has been printed; if standard output cannot be written,
 // says so on standard error and ends the process with status 2.
 void console_flush();

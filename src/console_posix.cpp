@@ -1,5 +1,6 @@
 // The console on a POSIX system: a terminal, or whatever standard input and
 // output have been redirected to.
+#include "command.h"
 #include "console.h"
 
 #include <cerrno>
@@ -7,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <initializer_list>
+#include <climits>
+#include <cstdarg>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,10 +28,13 @@ std::size_t inpos, inlen;  // unread bytes are inbuf[inpos, inlen)
 bool ended;                // end of input or a read error: stays so for the run
 bool hung_up;              // the terminal has gone: no more keys either
 
+int terminal = -1;  // whether standard input is a terminal; -1 until asked
+
 bool input_is_terminal()
 {
-    static const bool terminal = isatty(STDIN_FILENO) == 1;
-    return terminal;
+    if (terminal < 0)
+        terminal = isatty(STDIN_FILENO) == 1;
+    return terminal == 1;
 }
 
 // The next unread byte (0..255) without taking it, or KEY_END.
@@ -300,76 +306,103 @@ bool copy_data(int from, int to)
     }
 }
 
-// Why `file` cannot be copied to `target` in `place`, or nullptr if it can.
-const char *copy_refused(const struct stat &source, const std::string &place,
-                         const std::string &target)
+// Why `file` cannot go to `target` in `dir`, or nullptr if it can.
+const char *copy_refused(const struct stat &source, const char *dir, const char *target)
 {
     struct stat there {};
     if (!S_ISREG(source.st_mode))
         return "not a regular file";
-    if (stat(place.c_str(), &there) != 0)
+    if (stat(dir, &there) != 0)
         return errno == ENOENT || errno == ENOTDIR ? "no such directory" : std::strerror(errno);
     if (!S_ISDIR(there.st_mode))
         return "not a directory";
-    if (stat(target.c_str(), &there) == 0 && there.st_dev == source.st_dev &&
-        there.st_ino == source.st_ino)
+    if (stat(target, &there) == 0 && there.st_dev == source.st_dev && there.st_ino == source.st_ino)
         return "a file cannot be copied onto itself";
     return nullptr;
 }
 
-// Copies `file` into `dir`, beside its final name first and then renamed into
-// place, so that no half-written copy ever stands under that name and an older
-// copy is replaced whole. Prints one line of result.
-bool copy_file(const char *file, const char *dir)
+// Writes the copy under a temporary name in `dir`, then renames it to
+// `target`; on failure removes it and returns the errno.
+int copy_beside(int from, const struct stat &source, const char *dir, const char *file,
+                const char *target)
 {
-    std::string place = *dir ? dir : ".";
-    std::string target = place + "/" + file;
-
-    int from = open(file, O_RDONLY | O_CLOEXEC);
-    if (from < 0) {
-        if (errno == ENOENT)
-            std::printf("File not found: %s\n", file);
-        else
-            std::printf("Cannot read %s: %s\n", file, std::strerror(errno));
-        return false;
-    }
-    struct stat source {};
-    if (fstat(from, &source) != 0)
-        source.st_mode = 0;  // refused below as not a regular file
-    const char *refused = copy_refused(source, place, target);
-    if (refused) {
-        std::printf("Cannot copy %s to %s: %s\n", file, place.c_str(), refused);
-        close(from);
-        return false;
-    }
-
-    std::string temp = place + "/." + file + ".XXXXXX";
-    int to = mkstemp(&temp[0]);
-    bool ok = to >= 0;
-    int err = errno;
-    if (ok) {
-        ok = copy_data(from, to)
-             && fchmod(to, source.st_mode & 0777) == 0  // executable, as the original
-             && fsync(to) == 0;                         // on disk before it takes the name
+    char temp[PATH_MAX];
+    if (std::snprintf(temp, sizeof temp, "%s/.%s.XXXXXX", dir, file) >= int{sizeof temp})
+        return ENAMETOOLONG;
+    int to = mkstemp(temp);
+    if (to < 0)
+        return errno;
+    int err = 0;
+    if (!copy_data(from, to)
+        || fchmod(to, source.st_mode & 0777) != 0  // executable, as the original
+        || fsync(to) != 0)                         // on disk before it takes the name
         err = errno;
-        if (close(to) != 0 && ok)
-            ok = false, err = errno;
-        if (ok && rename(temp.c_str(), target.c_str()) != 0)
-            ok = false, err = errno;
-        if (!ok)
-            unlink(temp.c_str());
-    }
-    close(from);
-    if (ok)
-        std::printf("1 file copied to %s\n", place.c_str());
-    else
-        std::printf("Cannot copy %s to %s: %s\n", file, place.c_str(), std::strerror(err));
-    return ok;
+    if (close(to) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && rename(temp, target) != 0)
+        err = errno;
+    if (err != 0)
+        unlink(temp);
+    return err;
 }
 
 }  // namespace
 
+// The copy goes beside its final name first and is then renamed into place, so
+// that no half-written copy ever stands under that name and an older copy is
+// replaced whole.
+bool copy_into(const char *file, const char *dir)
+{
+    if (!*dir)
+        dir = ".";
+    char target[PATH_MAX];
+    if (std::snprintf(target, sizeof target, "%s/%s", dir, file) >= int{sizeof target}) {
+        console_printf("Cannot copy %s to %s: %s\n", file, dir, std::strerror(ENAMETOOLONG));
+        return false;
+    }
+    int from = open(file, O_RDONLY | O_CLOEXEC);
+    if (from < 0) {
+        if (errno == ENOENT)
+            console_printf("File not found: %s\n", file);
+        else
+            console_printf("Cannot read %s: %s\n", file, std::strerror(errno));
+        return false;
+    }
+    struct stat source {};
+    if (fstat(from, &source) != 0)
+        source.st_mode = 0;  // refused as not a regular file
+    const char *refused = copy_refused(source, dir, target);
+    int err = refused ? 0 : copy_beside(from, source, dir, file, target);
+    close(from);
+    if (refused || err) {
+        console_printf("Cannot copy %s to %s: %s\n", file, dir, refused ? refused : std::strerror(err));
+        return false;
+    }
+    console_printf("1 file copied to %s\n", dir);
+    return true;
+}
+
+void clear_screen()
+{
+    if (isatty(STDOUT_FILENO) == 1)
+        console_print("\033[H\033[2J");  // cursor home, erase the screen
+}
+
+
 // ---- The interface --------------------------------------------------------
+
+void console_print(const char *text)
+{
+    std::fputs(text, stdout);
+}
+
+void console_printf(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+}
 
 void console_flush()
 {
@@ -428,29 +461,4 @@ bool console_word(char *buf, std::size_t size)
             buf[n++] = static_cast<char>(c);
     buf[n] = '\0';
     return true;
-}
-
-bool console_run(const char *command)
-{
-    if (std::strcmp(command, "cls") == 0) {
-        if (isatty(STDOUT_FILENO) == 1)
-            std::fputs("\033[H\033[2J", stdout);  // cursor home, erase the screen
-        console_flush();
-        return true;
-    }
-    // COPY <file>  <directory>: the file name has no blank, and the two blanks
-    // are followed by the directory exactly as given, blanks and all.
-    if (std::strncmp(command, "COPY ", 5) == 0) {
-        const char *file = command + 5;
-        const char *blanks = std::strchr(file, ' ');
-        if (blanks && blanks > file && blanks[1] == ' ') {
-            std::string name(file, blanks);
-            bool ok = copy_file(name.c_str(), blanks + 2);
-            console_flush();
-            return ok;
-        }
-    }
-    std::printf("Bad command: %s\n", command);
-    console_flush();
-    return false;
 }

@@ -6,7 +6,6 @@
 // With no arguments it asks for the month, the day and the year. After each
 // answer, N asks for another date and any other key ends the program.
 // Exit status: 0 after an answer, 1 after an improper date.
-#include <cstdio>
 #include <cstdlib>
 
 #include "console.h"
@@ -23,9 +22,9 @@ char m_onth[256], d_ay[256], y_ear[256];
 // The improper-date report: prints it, waits for a key, ends with status 1.
 [[noreturn]] void reset()
 {
-    std::fputs("\n\n\nImproper Date.", stdout);
-    std::fputs("\n\nSyntax should be as follows:\nMM DD YYYY", stdout);
-    std::fputs("\n\nPress a key to abort.\n\n", stdout);
+    console_print("\n\n\nImproper Date.");
+    console_print("\n\nSyntax should be as follows:\nMM DD YYYY");
+    console_print("\n\nPress a key to abort.\n\n");
     console_key();
     console_exit(1);
 }
@@ -43,21 +42,21 @@ void Output(int day)
         "Friday.\n\n\n",   "Saturday.\n\n\n", "Sunday.\n\n\n",
     };
 
-    std::fputs("\n\n\n", stdout);
+    console_print("\n\n\n");
     if (Umonth >= 1 && Umonth <= 12)
-        std::fputs(month_names[Umonth - 1], stdout);
+        console_print(month_names[Umonth - 1]);
     if (Uyear >= 0)
-        std::printf("%d, %d AD lands on a ", Uday, Uyear);
+        console_printf("%d, %d AD lands on a ", Uday, Uyear);
     else
-        std::printf("%d, %d BC lands on a ", Uday, -Uyear);
+        console_printf("%d, %d BC lands on a ", Uday, -Uyear);
     if (day >= 1 && day <= 7)
-        std::fputs(weekday_names[day - 1], stdout);
-    std::fputs("Press Any Key To Exit Or \"N\" To Input A New Date.\n\n\n", stdout);
+        console_print(weekday_names[day - 1]);
+    console_print("Press Any Key To Exit Or \"N\" To Input A New Date.\n\n\n");
 
     ch = static_cast<signed char>(console_key());
     if (ch == 'N' || ch == 'n')
         return;
-    std::fputs("Program by the Kalvont maintainers\nmaintainers@kalvont.example\n\n", stdout);
+    console_print("Program by the Kalvont maintainers\nmaintainers@kalvont.example\n\n");
     console_exit(0);
 }
 
@@ -95,14 +94,14 @@ int main(int argc, char **argv)
             // At a terminal, each answer is a line of its own: the rest of the
             // month's and the day's lines is dropped, and so is the rest of the
             // year's line, at the next date.
-            std::fputs("\n\n\nPlease enter month: ", stdout);
+            console_print("\n\n\nPlease enter month: ");
             console_discard();
             console_word(m_onth, sizeof m_onth);
             console_discard();
-            std::fputs("\n\nPlease enter day: ", stdout);
+            console_print("\n\nPlease enter day: ");
             console_word(d_ay, sizeof d_ay);
             console_discard();
-            std::fputs("\n\nPlease enter year: ", stdout);
+            console_print("\n\nPlease enter year: ");
             console_word(y_ear, sizeof y_ear);
             take_date(m_onth, d_ay, y_ear);
         }

@@ -4,7 +4,6 @@
 //
 // The build sets KALVONT_FILE, the calculator's file name, and PATH_SEPARATOR,
 // the character between PATH's entries, for the platform.
-#include <cstdio>
 #include <cstdlib>
 
 #include "console.h"
@@ -14,10 +13,10 @@ const char program_name[] = "install";
 // The decline report: prints it, waits for a key, ends with status -1.
 [[noreturn]] static void Reset()
 {
-    std::fputs("\n\n\nSorry, couldn't install properly.", stdout);
-    std::fputs("\nThe EXECUTABLE file is called \"Kalvont.EXE\"", stdout);
-    std::fputs("\nYou can run it from this directory or move it where you like.\n\n\n", stdout);
-    std::fputs("Press any key to abort.\n\n\n", stdout);
+    console_print("\n\n\nSorry, couldn't install properly.");
+    console_print("\nThe EXECUTABLE file is called \"Kalvont.EXE\"");
+    console_print("\nYou can run it from this directory or move it where you like.\n\n\n");
+    console_print("Press any key to abort.\n\n\n");
     console_key();
     console_exit(-1);
 }
@@ -34,12 +33,11 @@ int main()
         Path = "";  // as if PATH began with its separator: the current directory
 
     console_run("cls");
-    std::fputs("\n\n\nHello, welcome to the Kalvont Installation program.\n", stdout);
-    std::fputs("\n(I knew you would be impressed.)", stdout);
-    std::fputs("\n\nI'm installing just one, small file (about 26Kb) to the first place your PATH\n"
-               "indicates.\n\n",
-               stdout);
-    std::fputs("Is that OK?   (Y/N)\n\n", stdout);
+    console_print("\n\n\nHello, welcome to the Kalvont Installation program.\n");
+    console_print("\n(I knew you would be impressed.)");
+    console_print("\n\nI'm installing just one, small file (about 26Kb) to the first place your PATH\n"
+               "indicates.\n\n");
+    console_print("Is that OK?   (Y/N)\n\n");
 
     ch = static_cast<signed char>(console_key());
     if (ch == 0)
@@ -61,15 +59,13 @@ int main()
     if (!console_run(Command))
         Reset();
 
-    std::fputs("\n\n\n:) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :)\n\n\n", stdout);
-    std::fputs("You should now be able to type \n           \"Kalvont\"\nat the command prompt to "
-               "run the program.",
-               stdout);
-    std::fputs("\n\nIf you are running Windows, you can create an icon for it and it should run "
-               "\nfine.\n\n",
-               stdout);
-    std::fputs("Read documentation for more information.\n\n\n", stdout);
-    std::fputs("Hope you enjoy!  Press any key to exit.\n\n", stdout);
+    console_print("\n\n\n:) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :)\n\n\n");
+    console_print("You should now be able to type \n           \"Kalvont\"\nat the command prompt to "
+               "run the program.");
+    console_print("\n\nIf you are running Windows, you can create an icon for it and it should run "
+               "\nfine.\n\n");
+    console_print("Read documentation for more information.\n\n\n");
+    console_print("Hope you enjoy!  Press any key to exit.\n\n");
     console_key();
     console_exit(0);
 }
