@@ -4,13 +4,13 @@
 #include "console.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <climits>
-#include <cstdarg>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -62,13 +62,13 @@ bool is_space(int c)
 constexpr int ESC = 27;
 constexpr int ESC_WAIT_MS = 75;  // an Escape with nothing after it this long is the key itself
 constexpr int TIMED_OUT = -2;
-constexpr int OTHER_KEY = 255;   // second code of a sequence that names no PC key
+constexpr int OTHER_KEY = 255;  // second code of a sequence that names no PC key
 
-termios saved;                     // the settings to put back after a key
-termios keymode;                   // the settings while a key is awaited
+termios saved;    // the settings to put back after a key
+termios keymode;  // the settings while a key is awaited
 volatile std::sig_atomic_t in_keymode;
-int pending_code = -1;             // second code of a cursor or function key, once 0 is out
-int pushed_back = -1;              // a byte read after Escape that began the next key
+int pending_code = -1;  // second code of a cursor or function key, once 0 is out
+int pushed_back = -1;   // a byte read after Escape that began the next key
 
 // Restores the terminal, then lets the signal do what it would have done.
 void on_signal(int sig)
@@ -76,7 +76,8 @@ void on_signal(int sig)
     int saved_errno = errno;
     if (in_keymode)
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    struct sigaction ours {}, dfl {};
+    struct sigaction ours {};
+    struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigaction(sig, &dfl, &ours);
     sigset_t just_sig;
@@ -123,17 +124,17 @@ bool enter_keymode()
     if (tcgetattr(STDIN_FILENO, &saved) != 0)
         return false;
     keymode = saved;
-    keymode.c_lflag &= ~(ICANON    // a byte at a time, not a line
-                         | ECHO    // the key is not shown
-                         | ISIG    // ^C, ^Z and ^\ are keys, not signals
+    keymode.c_lflag &= ~(ICANON      // a byte at a time, not a line
+                         | ECHO      // the key is not shown
+                         | ISIG      // ^C, ^Z and ^\ are keys, not signals
                          | IEXTEN);  // ^V and ^O are keys too
-    keymode.c_iflag &= ~(IXON      // ^S and ^Q are keys, not flow control
-                         | ICRNL   // Enter arrives as 13 ...
-                         | INLCR   // ... and ^J as 10
-                         | IGNCR   // CR is not dropped
+    keymode.c_iflag &= ~(IXON        // ^S and ^Q are keys, not flow control
+                         | ICRNL     // Enter arrives as 13 ...
+                         | INLCR     // ... and ^J as 10
+                         | IGNCR     // CR is not dropped
                          | BRKINT);  // a break sends no SIGINT
-    keymode.c_cc[VMIN] = 1;        // a read waits for one byte ...
-    keymode.c_cc[VTIME] = 0;       // ... for as long as it takes
+    keymode.c_cc[VMIN] = 1;          // a read waits for one byte ...
+    keymode.c_cc[VTIME] = 0;         // ... for as long as it takes
     // From here on a signal puts `saved` back; before the switch that is harmless.
     in_keymode = 1;
     // TCSANOW, not TCSAFLUSH: keys typed ahead are kept, as on a console.
@@ -182,6 +183,27 @@ int terminal_byte(int wait_ms)
     }
 }
 
+// The PC scan code of a key by the final letter of its sequence, the same
+// after "ESC [" and "ESC O"; 0 for a letter that names no key.
+int letter_code(int c)
+{
+    switch (c) {
+    case 'A': return 72;  // Up
+    case 'B': return 80;  // Down
+    case 'C': return 77;  // Right
+    case 'D': return 75;  // Left
+    case 'E': return 76;  // keypad 5
+    case 'H': return 71;  // Home
+    case 'F': return 79;  // End
+    case 'P': return 59;  // F1 to F4: "ESC O P" ..., or "ESC [ 1 ; 2 P" with a modifier
+    case 'Q': return 60;
+    case 'R': return 61;
+    case 'S': return 62;
+    case 'Z': return 15;  // Shift-Tab
+    default: return 0;
+    }
+}
+
 // The PC scan code for the rest of a sequence after "ESC [".
 // Forms: ESC [ A (cursor), ESC [ 1 ; 5 A (with a modifier), ESC [ 5 ~ (editing
 // and function keys), ESC [ [ A (the Linux console's F1 to F5).
@@ -192,7 +214,7 @@ int csi_code()
         c = terminal_byte(ESC_WAIT_MS);
         return c >= 'A' && c <= 'E' ? 59 + (c - 'A') : OTHER_KEY;
     }
-    int first = 0;          // the first numeric parameter, 0..999
+    int first = 0;  // the first numeric parameter, 0..999
     bool in_first = true;
     // Parameter bytes 0x30-0x3F, intermediates 0x20-0x2F, then one final byte.
     for (int length = 0; c >= 0x20 && c <= 0x3F; ++length) {
@@ -204,52 +226,25 @@ int csi_code()
             return OTHER_KEY;
         c = terminal_byte(ESC_WAIT_MS);
     }
-    switch (c) {
-    case 'A': return 72;   // Up
-    case 'B': return 80;   // Down
-    case 'C': return 77;   // Right
-    case 'D': return 75;   // Left
-    case 'E': return 76;   // keypad 5
-    case 'H': return 71;   // Home
-    case 'F': return 79;   // End
-    case 'P': case 'Q': case 'R': case 'S':
-        return 59 + (c - 'P');  // F1 to F4, as xterm sends them with a modifier
-    case 'Z': return 15;   // Shift-Tab
-    case '~': break;
-    default: return OTHER_KEY;  // includes TIMED_OUT and KEY_END: a broken sequence
-    }
-    switch (first) {
-    case 1: case 7: return 71;   // Home
-    case 2: return 82;           // Ins
-    case 3: return 83;           // Del
-    case 4: case 8: return 79;   // End
-    case 5: return 73;           // PgUp
-    case 6: return 81;           // PgDn
-    case 11: case 12: case 13: case 14: case 15:
-        return 59 + (first - 11);  // F1 to F5
-    case 17: case 18: case 19: case 20: case 21:
-        return 64 + (first - 17);  // F6 to F10
-    case 23: return 133;         // F11
-    case 24: return 134;         // F12
-    default: return OTHER_KEY;
-    }
+    // ESC [ n ~, by n: 1 Home, 2 Ins, 3 Del, 4 End, 5 PgUp, 6 PgDn, 7 Home,
+    // 8 End (rxvt); 11-15 F1-F5, 17-21 F6-F10, 23 F11, 24 F12. 0: no such key.
+    static const unsigned char tilde_codes[25] = {
+        0,  71, 82, 83, 79, 73, 81, 71, 79, 0, 0,   59,  60,
+        61, 62, 63, 0,  64, 65, 66, 67, 68, 0, 133, 134,
+    };
+    int code;
+    if (c == '~')
+        code = first < 25 ? tilde_codes[first] : 0;
+    else
+        code = letter_code(c);  // a broken sequence (TIMED_OUT, KEY_END) names none
+    return code ? code : OTHER_KEY;
 }
 
 // The PC scan code for the byte after "ESC O".
 int ss3_code()
 {
-    int c = terminal_byte(ESC_WAIT_MS);
-    switch (c) {
-    case 'A': return 72;
-    case 'B': return 80;
-    case 'C': return 77;
-    case 'D': return 75;
-    case 'H': return 71;
-    case 'F': return 79;
-    case 'P': case 'Q': case 'R': case 'S':
-        return 59 + (c - 'P');  // F1 to F4
-    default: return OTHER_KEY;
-    }
+    int code = letter_code(terminal_byte(ESC_WAIT_MS));
+    return code ? code : OTHER_KEY;
 }
 
 // A key from the terminal, its whole escape sequence read, so that nothing of
@@ -375,7 +370,8 @@ bool copy_into(const char *file, const char *dir)
     int err = refused ? 0 : copy_beside(from, source, dir, file, target);
     close(from);
     if (refused || err) {
-        console_printf("Cannot copy %s to %s: %s\n", file, dir, refused ? refused : std::strerror(err));
+        console_printf("Cannot copy %s to %s: %s\n", file, dir,
+                       refused ? refused : std::strerror(err));
         return false;
     }
     console_printf("1 file copied to %s\n", dir);
@@ -387,7 +383,6 @@ void clear_screen()
     if (isatty(STDOUT_FILENO) == 1)
         console_print("\033[H\033[2J");  // cursor home, erase the screen
 }
-
 
 // ---- The interface --------------------------------------------------------
 

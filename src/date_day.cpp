@@ -38,8 +38,8 @@ void Output(int day)
         "July ",    "August ",   "September ", "October ", "November ", "December ",
     };
     static const char *const weekday_names[7] = {
-        "Monday.\n\n\n",   "Tuesday.\n\n\n", "Wednessday.\n\n\n", "Thursday.\n\n\n",
-        "Friday.\n\n\n",   "Saturday.\n\n\n", "Sunday.\n\n\n",
+        "Monday.\n\n\n", "Tuesday.\n\n\n",  "Wednessday.\n\n\n", "Thursday.\n\n\n",
+        "Friday.\n\n\n", "Saturday.\n\n\n", "Sunday.\n\n\n",
     };
 
     console_print("\n\n\n");

@@ -35,8 +35,9 @@ int main()
     console_run("cls");
     console_print("\n\n\nHello, welcome to the Kalvont Installation program.\n");
     console_print("\n(I knew you would be impressed.)");
-    console_print("\n\nI'm installing just one, small file (about 26Kb) to the first place your PATH\n"
-               "indicates.\n\n");
+    console_print(
+        "\n\nI'm installing just one, small file (about 26Kb) to the first place your PATH\n"
+        "indicates.\n\n");
     console_print("Is that OK?   (Y/N)\n\n");
 
     ch = static_cast<signed char>(console_key());
@@ -60,10 +61,11 @@ int main()
         Reset();
 
     console_print("\n\n\n:) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :)\n\n\n");
-    console_print("You should now be able to type \n           \"Kalvont\"\nat the command prompt to "
-               "run the program.");
+    console_print(
+        "You should now be able to type \n           \"Kalvont\"\nat the command prompt to "
+        "run the program.");
     console_print("\n\nIf you are running Windows, you can create an icon for it and it should run "
-               "\nfine.\n\n");
+                  "\nfine.\n\n");
     console_print("Read documentation for more information.\n\n\n");
     console_print("Hope you enjoy!  Press any key to exit.\n\n");
     console_key();

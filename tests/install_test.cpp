@@ -21,11 +21,10 @@ const std::string WELCOME =
     "\n\nI'm installing just one, small file (about 26Kb) to the first place your PATH\n"
     "indicates.\n\n"
     "Is that OK?   (Y/N)\n\n";
-const std::string DECLINE =
-    "\n\n\nSorry, couldn't install properly."
-    "\nThe EXECUTABLE file is called \"Kalvont.EXE\""
-    "\nYou can run it from this directory or move it where you like.\n\n\n"
-    "Press any key to abort.\n\n\n";
+const std::string DECLINE = "\n\n\nSorry, couldn't install properly."
+                            "\nThe EXECUTABLE file is called \"Kalvont.EXE\""
+                            "\nYou can run it from this directory or move it where you like.\n\n\n"
+                            "Press any key to abort.\n\n\n";
 const std::string CLOSING =
     "\n\n\n:) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :)\n\n\n"
     "You should now be able to type \n           \"Kalvont\"\nat the command prompt to run the "
@@ -190,8 +189,9 @@ TEST_F(Install, AHostileEntryIsOnlyADirectoryName)
     const std::string mark = (root / "ran").string();
     const std::string touch = "/usr/bin/touch " + mark;
     const std::string entries[] = {
-        "x$(" + touch + ")",  "x`" + touch + "`", "x;" + touch,     "x && " + touch,
-        "x|" + touch,         "x' ; " + touch + " ; '", "x\"; " + touch + "; \"", "x\n" + touch,
+        "x$(" + touch + ")",      "x`" + touch + "`", "x;" + touch,
+        "x && " + touch,          "x|" + touch,       "x' ; " + touch + " ; '",
+        "x\"; " + touch + "; \"", "x\n" + touch,
     };
     for (const std::string &entry : entries) {
         const std::string place = dir("h/" + entry);

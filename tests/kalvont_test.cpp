@@ -57,12 +57,21 @@ TEST(Pipes, AnswersADateFromTheCommandLine)
 TEST(Pipes, ReportsAnImproperDateWithStatus1AfterAKey)
 {
     const Strings cases[] = {
-        {"12"},           {"12", "25"},         {"12", "25", "1999", "x"},
-        {"0", "1", "1"},  {"13", "1", "1"},     {"1", "0", "1"},
-        {"1", "32", "1"}, {"1", "1", "30002"},  {"1", "1", "-30002"},
-        {"1", "1", "70000"},                    {"1", "1", "65537"},  // 65537 is 1 in 16 bits
-        {"65548", "1", "1"},                    {"1", "1", "99999999999999999999"},
-        {"1", "1", "-99999999999999999999"},    {"x", "1", "1"},
+        {"12"},
+        {"12", "25"},
+        {"12", "25", "1999", "x"},
+        {"0", "1", "1"},
+        {"13", "1", "1"},
+        {"1", "0", "1"},
+        {"1", "32", "1"},
+        {"1", "1", "30002"},
+        {"1", "1", "-30002"},
+        {"1", "1", "70000"},
+        {"1", "1", "65537"},  // 65537 is 1 in 16 bits
+        {"65548", "1", "1"},
+        {"1", "1", "99999999999999999999"},
+        {"1", "1", "-99999999999999999999"},
+        {"x", "1", "1"},
     };
     for (const Strings &args : cases) {
         Outcome o = kalvont(args, "x");
@@ -103,8 +112,8 @@ TEST(Pipes, AtTheEndOfInputReusesTheLastWordsAndEnds)
     // A new month, then the end: day and year are the words read last time;
     // the key at the end of input ends the program.
     o = kalvont({}, "3 4 2005\nN 7");
-    EXPECT_EQ(o.out, PROMPTS + answer("March 4, 2005 AD lands on a Friday.") + PROMPTS +
-                         answer("July 4, 2005 AD lands on a Monday.") + CREDIT);
+    EXPECT_EQ(o.out, PROMPTS + answer("March 4, 2005 AD lands on a Friday.") + PROMPTS
+                         + answer("July 4, 2005 AD lands on a Monday.") + CREDIT);
     EXPECT_EQ(o.status, 0);
 }
 

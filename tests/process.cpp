@@ -154,8 +154,7 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
         if (write(go[1], "g", 1) != 1 || write(report[1], &program, sizeof program) < 0)
             _exit(127);
         int wstatus;
-        while (waitpid(program, &wstatus, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(program, &wstatus, 0) < 0 && errno == EINTR) {}
         _exit(status_of(wstatus));
     }
     close(report[1]);
@@ -286,9 +285,9 @@ void Terminal::hang_up()
 
 bool same_settings(const termios &a, const termios &b)
 {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag
+           && a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0
+           && cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 std::string crlf(const std::string &text)
