@@ -2,6 +2,7 @@
 // output have been redirected to.
 #include "command.h"
 #include "console.h"
+#include "input.h"
 
 #include <cerrno>
 #include <climits>
@@ -22,11 +23,8 @@ namespace {
 
 // ---- Standard input -------------------------------------------------------
 
-// Words, and keys when input is not a terminal, come from this one buffer.
-char inbuf[4096];
-std::size_t inpos, inlen;  // unread bytes are inbuf[inpos, inlen)
-bool ended;                // end of input or a read error: stays so for the run
-bool hung_up;              // the terminal has gone: no more keys either
+bool ended;    // end of input or a read error: stays so for the run
+bool hung_up;  // the terminal has gone: no more keys either
 
 int terminal = -1;  // whether standard input is a terminal; -1 until asked
 
@@ -35,26 +33,6 @@ bool input_is_terminal()
     if (terminal < 0)
         terminal = isatty(STDIN_FILENO) == 1;
     return terminal == 1;
-}
-
-// The next unread byte (0..255) without taking it, or KEY_END.
-int peek()
-{
-    while (inpos == inlen && !ended) {
-        ssize_t got = read(STDIN_FILENO, inbuf, sizeof inbuf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)  // 0: end of file (or ^D at a terminal); < 0: EIO after a hangup, ...
-            ended = true;
-        else
-            inpos = 0, inlen = static_cast<std::size_t>(got);
-    }
-    return inpos < inlen ? static_cast<unsigned char>(inbuf[inpos]) : KEY_END;
-}
-
-bool is_space(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // ---- Keys from a terminal -------------------------------------------------
@@ -90,6 +68,7 @@ void on_signal(int sig)
     }
     sigprocmask(SIG_UNBLOCK, &just_sig, nullptr);
     raise(SIGTSTP);  // stops here until SIGCONT
+    // cppcheck-suppress unreachableCode ; raise() returns, here once continued
     sigprocmask(SIG_BLOCK, &just_sig, nullptr);
     sigaction(SIGTSTP, &ours, nullptr);
     if (in_keymode)
@@ -343,6 +322,19 @@ int copy_beside(int from, const struct stat &source, const char *dir, const char
 
 }  // namespace
 
+std::size_t input_fill(char *buf, std::size_t size)
+{
+    while (!ended) {
+        ssize_t got = read(STDIN_FILENO, buf, size);
+        if (got > 0)
+            return static_cast<std::size_t>(got);
+        if (got < 0 && errno == EINTR)
+            continue;
+        ended = true;  // 0: end of file (or ^D at a terminal); < 0: EIO after a hangup, ...
+    }
+    return 0;
+}
+
 // The copy goes beside its final name first and is then renamed into place, so
 // that no half-written copy ever stands under that name and an older copy is
 // replaced whole.
@@ -391,11 +383,12 @@ void console_print(const char *text)
     std::fputs(text, stdout);
 }
 
-void console_printf(const char *format, ...)
+// C's variadics on purpose: printf's conversions, checked by the format attribute.
+void console_printf(const char *format, ...)  // NOLINT(cert-dcl50-cpp)
 {
     va_list args;
     va_start(args, format);
-    std::vprintf(format, args);
+    std::vprintf(format, args);  // NOLINT(clang-analyzer-valist.Uninitialized): a false alarm
     va_end(args);
 }
 
@@ -423,21 +416,14 @@ int console_key()
         pending_code = -1;
         return code;
     }
-    if (input_is_terminal())
-        return terminal_key();
-    int c;
-    while ((c = peek()) == '\r' || c == '\n')
-        ++inpos;
-    if (c != KEY_END)
-        ++inpos;
-    return c;
+    return input_is_terminal() ? terminal_key() : input_key();
 }
 
 void console_discard()
 {
     if (!input_is_terminal())
         return;
-    inpos = inlen = 0;
+    input_drop();
     // Fails only when the terminal has hung up; the next read will say so.
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
@@ -445,15 +431,5 @@ void console_discard()
 bool console_word(char *buf, std::size_t size)
 {
     console_flush();
-    int c;
-    while ((c = peek()) != KEY_END && is_space(c))
-        ++inpos;
-    if (c == KEY_END)
-        return false;
-    std::size_t n = 0;
-    for (; (c = peek()) != KEY_END && c != 0 && !is_space(c); ++inpos)
-        if (n + 1 < size)
-            buf[n++] = static_cast<char>(c);
-    buf[n] = '\0';
-    return true;
+    return input_word(buf, size);
 }

@@ -74,7 +74,7 @@ void walk()
 
     // Month phase: `day` becomes a count, at most 7 + 334 before 1 December.
     for (month = 1; month < Umonth; ++month) {
-        day += month_days[month - 1];
+        day = static_cast<std::int16_t>(day + month_days[month - 1]);
         if (month == 2 && Uyear % 4 == 0)  // % truncates: -4 % 4 == 0, -3 % 4 == -3
             ++day;
     }

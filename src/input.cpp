@@ -1,0 +1,54 @@
+#include "input.h"
+
+#include "console.h"
+
+namespace {
+
+char inbuf[4096];
+std::size_t inpos, inlen;  // unread bytes are inbuf[inpos, inlen)
+
+bool is_space(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+int input_peek()
+{
+    if (inpos == inlen) {
+        inpos = 0;
+        inlen = input_fill(inbuf, sizeof inbuf);
+    }
+    return inpos < inlen ? static_cast<unsigned char>(inbuf[inpos]) : KEY_END;
+}
+
+bool input_word(char *buf, std::size_t size)
+{
+    int c;
+    while ((c = input_peek()) != KEY_END && is_space(c))
+        ++inpos;
+    if (c == KEY_END)
+        return false;
+    std::size_t n = 0;
+    for (; (c = input_peek()) != KEY_END && c != 0 && !is_space(c); ++inpos)
+        if (n + 1 < size)
+            buf[n++] = static_cast<char>(c);
+    buf[n] = '\0';
+    return true;
+}
+
+int input_key()
+{
+    int c;
+    while ((c = input_peek()) == '\r' || c == '\n')
+        ++inpos;
+    if (c != KEY_END)
+        ++inpos;
+    return c;
+}
+
+void input_drop()
+{
+    inpos = inlen = 0;
+}
