@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -35,11 +36,15 @@ std::vector<char *> c_strings(const Strings &strings)
     return out;
 }
 
-// In the child: becomes `argv`, or ends with 127.
-[[noreturn]] void become(const Strings &argv, const Strings &env, const std::string &dir)
+// In the child: becomes `argv`, or ends with 127. The sanitizers' settings,
+// where the tests run under them, go to the program whatever `env` says.
+[[noreturn]] void become(const Strings &argv, Strings env, const std::string &dir)
 {
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         _exit(127);
+    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char *value = getenv(name))
+            env.push_back(std::string(name) + "=" + value);
     std::vector<char *> args = c_strings(argv), vars = c_strings(env);
     execve(args[0], args.data(), vars.data());
     _exit(127);

@@ -1,0 +1,97 @@
+#include "fuzz_console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "command.h"
+#include "console.h"
+#include "input.h"
+
+namespace fuzz {
+
+std::string output;
+std::vector<Copy> copies;
+int clears;
+bool copy_succeeds;
+
+namespace {
+const unsigned char *in;
+std::size_t in_left;
+}  // namespace
+
+void start(const unsigned char *data, std::size_t size)
+{
+    in = data;
+    in_left = size;
+    input_drop();
+    output.clear();
+    copies.clear();
+    clears = 0;
+}
+
+}  // namespace fuzz
+
+std::size_t input_fill(char *buf, std::size_t size)
+{
+    // A few bytes at a time, as reads from a pipe may come.
+    std::size_t n = fuzz::in_left < size ? fuzz::in_left : size;
+    if (n > 7)
+        n = 7;
+    std::memcpy(buf, fuzz::in, n);
+    fuzz::in += n;
+    fuzz::in_left -= n;
+    return n;
+}
+
+void console_print(const char *text)
+{
+    fuzz::output += text;
+}
+
+void console_printf(const char *format, ...)  // NOLINT(cert-dcl50-cpp)
+{
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    int n =
+        std::vsnprintf(nullptr, 0, format, args);  // NOLINT(clang-analyzer-valist.Uninitialized)
+    va_end(args);
+    if (n < 0)
+        __builtin_trap();
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(&text[0], text.size(), format, again);
+    va_end(again);
+    text.pop_back();
+    fuzz::output += text;
+}
+
+void console_flush() {}
+
+void console_exit(int status)
+{
+    throw fuzz::Exit{status};
+}
+
+int console_key()
+{
+    return input_key();
+}
+
+void console_discard() {}
+
+bool console_word(char *buf, std::size_t size)
+{
+    return input_word(buf, size);
+}
+
+void clear_screen()
+{
+    ++fuzz::clears;
+}
+
+bool copy_into(const char *file, const char *dir)
+{
+    fuzz::copies.push_back({file, dir});
+    return fuzz::copy_succeeds;
+}

@@ -1,0 +1,40 @@
+// An in-memory console for the fuzz targets: standard input from the fuzzer's
+// bytes, output into a string, and console_exit() jumps back to the target.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+// Starts a run: `data` becomes all of standard input; output and copies are cleared.
+void start(const unsigned char *data, std::size_t size);
+
+struct Exit {
+    int status;  // what console_exit() was given
+};
+
+// Runs a program's main, which ends through console_exit(): its status, or
+// NOT_ENDED if main returned.
+constexpr int NOT_ENDED = 1000;
+template <class Main> int run_to_exit(Main main)
+{
+    try {
+        main();
+    } catch (const Exit &exit) {
+        return exit.status;
+    }
+    return NOT_ENDED;
+}
+
+extern std::string output;
+
+struct Copy {
+    std::string file, dir;
+};
+extern std::vector<Copy> copies;  // every copy_into(), in order
+extern int clears;                // how often the screen was cleared
+extern bool copy_succeeds;        // what copy_into() reports
+
+}  // namespace fuzz

@@ -1,0 +1,38 @@
+// install's building of its copy command from PATH: the first byte is the
+// answer key, the bytes after it (to a zero byte) are PATH. It checks that
+// the command copies exactly into the first PATH entry when it fits and the
+// answer is y or Y, and that nothing is copied otherwise.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_console.h"
+
+int install_main();  // install's main, renamed for this build
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const char *text = reinterpret_cast<const char *>(data + 1);
+    const std::string path(text, std::find(text, text + size - 1, '\0'));
+    setenv("PATH", path.c_str(), 1);
+    const std::string entry = path.substr(0, path.find(':'));
+    const bool yes = data[0] == 'y' || data[0] == 'Y';
+    fuzz::copy_succeeds = size % 2 == 0;
+
+    fuzz::start(data, 1);
+    int status = fuzz::run_to_exit(install_main);
+    if (fuzz::clears != 1)
+        __builtin_trap();
+    if (yes && entry.size() <= 241) {
+        if (fuzz::copies.size() != 1 || fuzz::copies[0].file != "kalvont"
+            || fuzz::copies[0].dir != entry)
+            __builtin_trap();
+        if (status != (fuzz::copy_succeeds ? 0 : -1))
+            __builtin_trap();
+    } else if (!fuzz::copies.empty() || status != -1) {
+        __builtin_trap();
+    }
+    return 0;
+}
