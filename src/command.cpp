@@ -2,8 +2,8 @@
 // No shell is involved, so nothing in a PATH entry can run as a command.
 #include <cstring>
 
-#include "command.h"
 #include "console.h"
+#include "platform.h"
 
 bool split_copy(const char *command, char *file, std::size_t size, const char **dir)
 {

@@ -1,13 +1,12 @@
 // The console on a POSIX system: a terminal, or whatever standard input and
 // output have been redirected to.
-#include "command.h"
 #include "console.h"
 #include "input.h"
+#include "platform.h"
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,8 +44,7 @@ constexpr int OTHER_KEY = 255;  // second code of a sequence that names no PC ke
 termios saved;    // the settings to put back after a key
 termios keymode;  // the settings while a key is awaited
 volatile std::sig_atomic_t in_keymode;
-int pending_code = -1;  // second code of a cursor or function key, once 0 is out
-int pushed_back = -1;   // a byte read after Escape that began the next key
+int pushed_back = -1;  // a byte read after Escape that began the next key
 
 // Restores the terminal, then lets the signal do what it would have done.
 void on_signal(int sig)
@@ -226,28 +224,6 @@ int ss3_code()
     return code ? code : OTHER_KEY;
 }
 
-// A key from the terminal, its whole escape sequence read, so that nothing of
-// it is left behind to spill into the shell.
-int terminal_key()
-{
-    if (!enter_keymode())
-        return KEY_END;
-    int key = terminal_byte(-1);
-    if (key == ESC) {
-        int next = terminal_byte(ESC_WAIT_MS);
-        if (next == '[')
-            pending_code = csi_code();
-        else if (next == 'O')
-            pending_code = ss3_code();
-        else if (next >= 0)
-            pushed_back = next;  // Escape, then another key (Alt and a letter)
-        if (pending_code >= 0)
-            key = 0;
-    }
-    leave_keymode();
-    return key;
-}
-
 // ---- The command interpreter ----------------------------------------------
 
 // Writes all of `buf`; false, with errno set, if it cannot.
@@ -322,6 +298,37 @@ int copy_beside(int from, const struct stat &source, const char *dir, const char
 
 }  // namespace
 
+bool keyboard_is_input()
+{
+    return input_is_terminal();
+}
+
+// A key from the terminal, its whole escape sequence read, so that nothing of
+// it is left behind to spill into the shell.
+int keyboard_key(int *second)
+{
+    if (!enter_keymode())
+        return KEY_END;
+    int key = terminal_byte(-1);
+    if (key == ESC) {
+        int next = terminal_byte(ESC_WAIT_MS);
+        if (next == '[' || next == 'O') {
+            *second = next == '[' ? csi_code() : ss3_code();
+            key = 0;
+        } else if (next >= 0) {
+            pushed_back = next;  // Escape, then another key (Alt and a letter)
+        }
+    }
+    leave_keymode();
+    return key;
+}
+
+void keyboard_discard()
+{
+    // Fails only when the terminal has hung up; the next read will say so.
+    tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
 std::size_t input_fill(char *buf, std::size_t size)
 {
     while (!ended) {
@@ -377,59 +384,3 @@ void clear_screen()
 }
 
 // ---- The interface --------------------------------------------------------
-
-void console_print(const char *text)
-{
-    std::fputs(text, stdout);
-}
-
-// C's variadics on purpose: printf's conversions, checked by the format attribute.
-void console_printf(const char *format, ...)  // NOLINT(cert-dcl50-cpp)
-{
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);  // NOLINT(clang-analyzer-valist.Uninitialized): a false alarm
-    va_end(args);
-}
-
-void console_flush()
-{
-    int err = std::fflush(stdout) == 0 ? 0 : errno;
-    if (err == 0 && !std::ferror(stdout))
-        return;
-    std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
-                 err ? std::strerror(err) : "write error");
-    _exit(2);  // not exit(): it would try the same failing flush again
-}
-
-void console_exit(int status)
-{
-    console_flush();
-    std::exit(status);
-}
-
-int console_key()
-{
-    console_flush();
-    if (pending_code >= 0) {
-        int code = pending_code;
-        pending_code = -1;
-        return code;
-    }
-    return input_is_terminal() ? terminal_key() : input_key();
-}
-
-void console_discard()
-{
-    if (!input_is_terminal())
-        return;
-    input_drop();
-    // Fails only when the terminal has hung up; the next read will say so.
-    tcflush(STDIN_FILENO, TCIFLUSH);
-}
-
-bool console_word(char *buf, std::size_t size)
-{
-    console_flush();
-    return input_word(buf, size);
-}

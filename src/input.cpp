@@ -1,6 +1,7 @@
 #include "input.h"
 
 #include "console.h"
+#include "platform.h"
 
 namespace {
 

@@ -4,10 +4,6 @@
 
 #include <cstddef>
 
-// Provided by each console: reads what standard input has, at most `size`
-// bytes; 0 at the end of input or on an error, and from then on.
-std::size_t input_fill(char *buf, std::size_t size);
-
 // The next unread byte (0..255) without taking it, or KEY_END.
 int input_peek();
 

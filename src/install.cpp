@@ -3,7 +3,7 @@
 // 255 (-1) when the user declines or the copy fails.
 //
 // The build sets KALVONT_FILE, the calculator's file name, and PATH_SEPARATOR,
-// the character between PATH's entries, for the platform.
+// the code of the character between PATH's entries (':', or ';' on Windows).
 #include <cstdlib>
 
 #include "console.h"

@@ -197,14 +197,13 @@ void Terminal::type(const std::string &keys)
         fail("write to the terminal");
 }
 
-bool Terminal::shows(const std::string &text)
+bool Terminal::shows(const std::string &text, std::string (*view)(const std::string &))
 {
-    for (auto until = Clock::now() + PATIENCE; Clock::now() < until;) {
-        if (screen.find(text) != std::string::npos)
+    auto seen = [&] { return (view ? view(screen) : screen).find(text) != std::string::npos; };
+    for (auto until = Clock::now() + PATIENCE; Clock::now() < until; pump(20))
+        if (seen())
             return true;
-        pump(20);
-    }
-    return screen.find(text) != std::string::npos;
+    return seen();
 }
 
 termios Terminal::settings() const

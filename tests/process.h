@@ -28,15 +28,16 @@ public:
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;
 
-    void type(const std::string &keys);   // as typed at the keyboard
-    bool shows(const std::string &text);  // output so far holds it, within 5 s
-    bool awaits_key();                    // input is raw (no ICANON), within 5 s
-    bool is_line_mode();                  // input is canonical and echoing, within 5 s
-    bool still_running(int ms);           // has not ended after `ms`
-    bool stops();                         // stopped by a signal, within 5 s
-    int finish();                         // exit status as in Outcome, within 5 s
-    std::string leftover();               // unread input, after finish()
-    void hang_up();                       // as if the line dropped: closes our ends
+    void type(const std::string &keys);  // as typed at the keyboard
+    // The output so far holds `text`, within 5 s; as seen through `view`, if given.
+    bool shows(const std::string &text, std::string (*view)(const std::string &) = nullptr);
+    bool awaits_key();           // input is raw (no ICANON), within 5 s
+    bool is_line_mode();         // input is canonical and echoing, within 5 s
+    bool still_running(int ms);  // has not ended after `ms`
+    bool stops();                // stopped by a signal, within 5 s
+    int finish();                // exit status as in Outcome, within 5 s
+    std::string leftover();      // unread input, after finish()
+    void hang_up();              // as if the line dropped: closes our ends
     termios settings() const;
 
     termios initial{};   // the settings before the program started

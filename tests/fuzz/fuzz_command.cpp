@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "command.h"
 #include "console.h"
 #include "fuzz_console.h"
+#include "platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size)
 {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "command.h"
 #include "console.h"
 #include "input.h"
+#include "platform.h"
 
 namespace fuzz {
 

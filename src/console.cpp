@@ -1,0 +1,67 @@
+// What every console shares: output through C's stdio, which buffers it when
+// it is redirected, and words from the input stream.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console.h"
+#include "input.h"
+#include "platform.h"
+
+void console_print(const char *text)
+{
+    std::fputs(text, stdout);
+}
+
+// C's variadics on purpose: printf's conversions, checked by the format attribute.
+void console_printf(const char *format, ...)  // NOLINT(cert-dcl50-cpp)
+{
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);  // NOLINT(clang-analyzer-valist.Uninitialized): a false alarm
+    va_end(args);
+}
+
+void console_flush()
+{
+    int err = std::fflush(stdout) == 0 ? 0 : errno;
+    if (err == 0 && !std::ferror(stdout))
+        return;
+    std::fprintf(stderr, "%s: cannot write standard output: %s\n", program_name,
+                 err ? std::strerror(err) : "write error");
+    std::_Exit(2);  // not exit(): it would try the same failing flush again
+}
+
+void console_exit(int status)
+{
+    console_flush();
+    std::exit(status);
+}
+
+bool console_word(char *buf, std::size_t size)
+{
+    console_flush();
+    return input_word(buf, size);
+}
+
+int console_key()
+{
+    static int second = -1;  // the second code of a two-code key, once its 0 is out
+    console_flush();
+    if (second >= 0) {
+        int code = second;
+        second = -1;
+        return code;
+    }
+    return keyboard_is_input() ? keyboard_key(&second) : input_key();
+}
+
+void console_discard()
+{
+    if (!keyboard_is_input())
+        return;
+    input_drop();
+    keyboard_discard();
+}

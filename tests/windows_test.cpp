@@ -1,0 +1,268 @@
+// The Windows build, KALVONT.EXE, INSTALL.EXE and KEYPROBE.EXE, run under Wine
+// through pipes and at a pseudo-terminal, where Wine gives them a console.
+// Line ends are CR LF; at a terminal, Wine's console adds cursor sequences.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string DIR = WINDOWS_BUILD;
+const std::string KALVONT_EXE = DIR + "/KALVONT.EXE";
+const std::string INSTALL_EXE = DIR + "/INSTALL.EXE";
+const std::string KEYPROBE_EXE = DIR + "/tests/KEYPROBE.EXE";
+
+const std::string PROMPTS =
+    "\n\n\nPlease enter month: \n\nPlease enter day: \n\nPlease enter year: ";
+const std::string IMPROPER =
+    "\n\n\nImproper Date.\n\nSyntax should be as follows:\nMM DD YYYY\n\nPress a key to abort.\n\n";
+const std::string CREDIT = "Program by the Kalvont maintainers\nmaintainers@kalvont.example\n\n";
+const std::string DECLINE = "\n\n\nSorry, couldn't install properly."
+                            "\nThe EXECUTABLE file is called \"Kalvont.EXE\""
+                            "\nYou can run it from this directory or move it where you like.\n\n\n"
+                            "Press any key to abort.\n\n\n";
+
+std::string answer(const std::string &date_line)
+{
+    return "\n\n\n" + date_line + "\n\n\nPress Any Key To Exit Or \"N\" To Input A New Date.\n\n\n";
+}
+
+// Wine's own settings, and `more`, for the program's environment.
+Strings wine_env(const Strings &more = {})
+{
+    Strings env = more;
+    env.push_back("WINEDEBUG=-all");
+    for (const char *name : {"WINEPREFIX", "HOME"})
+        if (const char *value = std::getenv(name))
+            env.push_back(std::string(name) + "=" + value);
+    return env;
+}
+
+Outcome wine(Strings argv, const std::string &input, const Strings &env = wine_env(),
+             const std::string &dir = "")
+{
+    argv.insert(argv.begin(), WINE);
+    return run(argv, input, env, dir);
+}
+
+// What a terminal shows, without carriage returns and Wine's cursor sequences,
+// of which "cursor right" (ESC [ n C) is how it writes blanks.
+std::string plain(const std::string &screen)
+{
+    std::string out;
+    for (std::size_t k = 0; k < screen.size(); ++k) {
+        if (screen[k] == '\x1b' && k + 1 < screen.size() && screen[k + 1] == '[') {
+            std::size_t start = k += 2;
+            while (k < screen.size() && !(screen[k] >= 0x40 && screen[k] <= 0x7e))
+                ++k;
+            if (k < screen.size() && screen[k] == 'C')
+                out.append(k > start ? std::stoul(screen.substr(start, k - start)) : 1, ' ');
+        } else if (screen[k] != '\r') {
+            out += screen[k];
+        }
+    }
+    return out;
+}
+
+// The Windows form of a path on this machine: Wine's drive Z: is the root.
+std::string windows_path(const fs::path &path)
+{
+    std::string out = "Z:" + path.string();
+    for (char &c : out)
+        if (c == '/')
+            c = '\\';
+    return out;
+}
+
+TEST(Windows, AnswersThroughPipesWithCrlf)
+{
+    struct Case {
+        Strings args;
+        std::string input, out;
+        int status;
+    };
+    const std::string dec25 = answer("December 25, 1999 AD lands on a Saturday.");
+    const Case cases[] = {
+        {{"12", "25", "1999"}, "x", dec25 + CREDIT, 0},
+        {{"1", "1", "-30001"},
+         "x",
+         answer("January 1, 30001 BC lands on a Wednessday.") + CREDIT,
+         0},
+        {{"7th", "+5", "abc"}, "x", answer("July 5, 0 AD lands on a Tuesday.") + CREDIT, 0},
+        {{},
+         "12 25 1999\r\nN\r\n2 29 2000\r\nq",
+         PROMPTS + dec25 + PROMPTS + answer("February 29, 2000 AD lands on a Tuesday.") + CREDIT,
+         0},
+        {{}, "12" + std::string(300, 'x') + " 25 1999\nq", PROMPTS + dec25 + CREDIT, 0},
+        {{},
+         "3 4 2005\nN 7",
+         PROMPTS + answer("March 4, 2005 AD lands on a Friday.") + PROMPTS
+             + answer("July 4, 2005 AD lands on a Monday.") + CREDIT,
+         0},
+        {{"12", "25"}, "x", IMPROPER, 1},
+        {{"13", "1", "1"}, "x", IMPROPER, 1},
+        {{"1", "1", "65537"}, "x", IMPROPER, 1},
+        {{}, "", PROMPTS + IMPROPER, 1},
+    };
+    for (const Case &c : cases) {
+        Strings argv{KALVONT_EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Outcome o = wine(argv, c.input);
+        EXPECT_EQ(o.out, crlf(c.out)) << ::testing::PrintToString(c.args) << c.input;
+        EXPECT_EQ(o.status, c.status) << ::testing::PrintToString(c.args) << c.input;
+    }
+}
+
+TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
+{
+    struct Case {
+        const char *name, *bytes, *codes;
+    };
+    const Case cases[] = {
+        {"letter", "a", "97\n"},         {"Enter", "\r", "13\n"},
+        {"^C", "\x03", "3\n"},           {"Escape", "\x1b", "27\n"},
+        {"Up", "\x1b[A", "0\n72\n"},     {"Left", "\x1b[D", "0\n75\n"},
+        {"Home", "\x1b[H", "0\n71\n"},   {"Del", "\x1b[3~", "0\n83\n"},
+        {"PgDn", "\x1b[6~", "0\n81\n"},  {"F1", "\x1bOP", "0\n59\n"},
+        {"F5", "\x1b[15~", "0\n63\n"},   {"F10", "\x1b[21~", "0\n68\n"},
+        {"F11", "\x1b[23~", "0\n133\n"}, {"F12", "\x1b[24~", "0\n134\n"},
+    };
+    Terminal t({WINE, KEYPROBE_EXE}, wine_env());
+    ASSERT_TRUE(t.awaits_key());  // Wine's console has the terminal: keys typed now are its
+    std::string expected;
+    for (const Case &c : cases) {
+        // As at any console, a ^C typed between two key reads is a signal, not
+        // a key; Wine's terminal shows no sign of a read, so give it time to begin.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.type(c.bytes);
+        expected += c.codes;
+        ASSERT_TRUE(t.shows(expected, plain)) << c.name << ": " << plain(t.screen);
+    }
+    t.type("q");
+    EXPECT_EQ(t.finish(), 0);
+    EXPECT_EQ(plain(t.screen), expected + "113\n");
+}
+
+TEST(Windows, TheDialogueAtAConsole)
+{
+    // Wine's console takes the terminal raw when a read begins: only then do
+    // keys typed reach it as a console's keys.
+    Terminal t({WINE, KALVONT_EXE}, wine_env());
+    auto answer_with = [&t](const std::string &prompt, const std::string &line) {
+        ASSERT_TRUE(t.shows(prompt, plain)) << plain(t.screen);
+        ASSERT_TRUE(t.awaits_key());
+        t.type(line);
+    };
+    answer_with("Please enter month: ", "12 25 1999\r");  // only the month is taken from this line
+    answer_with("Please enter day: ", "7\r");
+    answer_with("Please enter year: ", "2000\r");
+    answer_with("December 7, 2000 AD lands on a Thursday.\n\n\n"
+                "Press Any Key To Exit Or \"N\" To Input A New Date.\n\n\n",
+                "x");  // no Enter, and not shown
+    EXPECT_EQ(t.finish(), 0);
+    const std::string screen = plain(t.screen);
+    EXPECT_NE(screen.find("New Date.\n\n\n" + CREDIT), std::string::npos) << screen;
+}
+
+class WindowsInstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "windows_test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        root = pattern;
+        here = root / "here";
+        fs::create_directory(here);
+        std::ofstream(here / "KALVONT.EXE") << "a stand-in calculator\n";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // INSTALL.EXE in `here`, with `first` as the first entry of PATH.
+    Outcome install(const std::string &first, const std::string &keys)
+    {
+        return wine({INSTALL_EXE}, keys, wine_env({"WINEPATH=" + first}), here.string());
+    }
+
+    static std::string contents(const fs::path &file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path root, here;
+};
+
+TEST_F(WindowsInstall, CopiesIntoTheFirstEntryGivenAsAWindowsPath)
+{
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a");
+    Outcome o = install(a, "y");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.out.find("1 file copied to " + a + "\r\n"), std::string::npos) << o.out;
+    EXPECT_EQ(contents(root / "a" / "KALVONT.EXE"), "a stand-in calculator\n");
+
+    // Replaced whole, and nothing left beside it.
+    std::ofstream(root / "a" / "KALVONT.EXE") << "an older and longer calculator\n";
+    EXPECT_EQ(install(a, "Y").status, 0);
+    EXPECT_EQ(contents(root / "a" / "KALVONT.EXE"), "a stand-in calculator\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "a"), fs::directory_iterator()), 1);
+}
+
+TEST_F(WindowsInstall, DeclinesAndFailsAsOnPosix)
+{
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a");
+    for (const char *keys : {"n", "\x1b", ""}) {
+        Outcome o = install(a, keys);
+        EXPECT_EQ(o.status, 255);
+        EXPECT_NE(o.out.find(crlf(DECLINE)), std::string::npos);
+        EXPECT_FALSE(fs::exists(root / "a" / "KALVONT.EXE"));
+    }
+    Outcome o = install(windows_path(root / "missing"), "y");
+    EXPECT_NE(o.out.find(": no such directory\r\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.status, 255);
+    o = install("", "y");  // an empty first entry: this directory
+    EXPECT_NE(o.out.find("Cannot copy KALVONT.EXE to .: a file cannot be copied onto itself\r\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_EQ(o.status, 255);
+    EXPECT_EQ(contents(here / "KALVONT.EXE"), "a stand-in calculator\n");
+}
+
+TEST_F(WindowsInstall, TakesTheLongestEntryThatFitsAndDeclinesOneLonger)
+{
+    // "COPY KALVONT.EXE  " and 237 more characters fill the command.
+    const std::size_t prefix = windows_path(root).size() + 1;
+    const std::string fits(237 - prefix, 'd'), too_long(238 - prefix, 'e');
+    fs::create_directory(root / fits);
+    fs::create_directory(root / too_long);
+    EXPECT_EQ(windows_path(root / fits).size(), 237u);
+    EXPECT_EQ(install(windows_path(root / fits), "y").status, 0);
+    EXPECT_TRUE(fs::exists(root / fits / "KALVONT.EXE"));
+    Outcome o = install(windows_path(root / too_long), "y");
+    EXPECT_EQ(o.status, 255);
+    EXPECT_FALSE(fs::exists(root / too_long / "KALVONT.EXE"));
+}
+
+TEST_F(WindowsInstall, AHostileEntryRunsNothing)
+{
+    // Handed to cmd.exe, "&" would run mkdir in this directory.
+    const std::string name = "x&mkdir ran-mark";
+    fs::create_directory(root / name);
+    Outcome o = install(windows_path(root / name), "y");
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_TRUE(fs::exists(root / name / "KALVONT.EXE"));
+    EXPECT_FALSE(fs::exists(here / "ran-mark"));
+}
+
+}  // namespace
