@@ -1,5 +1,6 @@
 // The console: all that kalvont and install need of the platform.
-// One implementation file per platform; the build picks it.
+// What differs by platform is in one file per platform (see platform.h); the
+// build picks it.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +24,13 @@ void console_flush();
 [[noreturn]] void console_exit(int status);
 
 // One key, without echo and without Enter. A cursor or function key comes as
-// 0 and then, at the next call, its PC scan code. From a terminal the key is
-// read raw; from anything else it is the next byte that is not CR or LF.
+// 0 and then, at the next call, its PC scan code. From the keyboard (a
+// terminal, or a console window) the key is read raw; from anything else it is
+// the next byte that is not CR or LF.
 int console_key();
 
-// Drops input typed ahead at a terminal, in the terminal and in our buffer.
-// Does nothing when standard input is not a terminal.
+// Drops input typed ahead at the keyboard, there and in our buffer. Does
+// nothing when standard input is not the keyboard.
 void console_discard();
 
 // Reads one word: leading white space skipped, the word ends before the next
