@@ -36,8 +36,7 @@ const std::string CALCULATOR = "#!/bin/sh\necho a stand-in calculator\n";
 
 std::string contents(const fs::path &file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return file_text(file.string());
 }
 
 void write_file(const fs::path &file, const std::string &text, fs::perms mode)
@@ -50,9 +49,8 @@ class Install : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "install_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        root = pattern;
+        root = make_temp_dir("install_test");
+        ASSERT_FALSE(root.empty());
         here = root / "here";
         fs::create_directory(here);
         write_file(here / "kalvont", CALCULATOR, fs::perms(0755));

@@ -50,6 +50,12 @@ private:
     pid_t leader = -1;  // the session leader, a shell's stand-in; it ends with the program's status
 };
 
+// A new, empty directory under the system's temporary one; "" if none can be made.
+std::string make_temp_dir(const std::string &name);
+
+// All of a file's bytes; "" if it cannot be read.
+std::string file_text(const std::string &path);
+
 // The same terminal settings, field by field.
 bool same_settings(const termios &a, const termios &b);
 

@@ -178,9 +178,8 @@ class WindowsInstall : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "windows_test.XXXXXX").string();
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        root = pattern;
+        root = make_temp_dir("windows_test");
+        ASSERT_FALSE(root.empty());
         here = root / "here";
         fs::create_directory(here);
         std::ofstream(here / "KALVONT.EXE") << "a stand-in calculator\n";
@@ -193,11 +192,7 @@ protected:
         return wine({INSTALL_EXE}, keys, wine_env({"WINEPATH=" + first}), here.string());
     }
 
-    static std::string contents(const fs::path &file)
-    {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string contents(const fs::path &file) { return file_text(file.string()); }
 
     fs::path root, here;
 };
