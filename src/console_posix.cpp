@@ -1,7 +1,6 @@
 // The console on a POSIX system: a terminal, or whatever standard input and
 // output have been redirected to.
 #include "console.h"
-#include "input.h"
 #include "platform.h"
 
 #include <cerrno>
@@ -24,15 +23,6 @@ namespace {
 
 bool ended;    // end of input or a read error: stays so for the run
 bool hung_up;  // the terminal has gone: no more keys either
-
-int terminal = -1;  // whether standard input is a terminal; -1 until asked
-
-bool input_is_terminal()
-{
-    if (terminal < 0)
-        terminal = isatty(STDIN_FILENO) == 1;
-    return terminal == 1;
-}
 
 // ---- Keys from a terminal -------------------------------------------------
 
@@ -300,7 +290,10 @@ int copy_beside(int from, const struct stat &source, const char *dir, const char
 
 bool keyboard_is_input()
 {
-    return input_is_terminal();
+    static int terminal = -1;  // -1 until asked
+    if (terminal < 0)
+        terminal = isatty(STDIN_FILENO) == 1;
+    return terminal == 1;
 }
 
 // A key from the terminal, its whole escape sequence read, so that nothing of

@@ -1,7 +1,6 @@
 // The console on Windows: a console window, or whatever standard input and
 // output have been redirected to.
 #include "console.h"
-#include "input.h"
 #include "platform.h"
 
 #include <cerrno>
@@ -20,18 +19,6 @@ bool ended;  // end of input or a read error: stays so for the run
 HANDLE input_handle()
 {
     return GetStdHandle(STD_INPUT_HANDLE);
-}
-
-// Whether standard input is a console; the console API says so for its handle
-// (the C library's _getch would read the console even when input is redirected).
-bool input_is_console()
-{
-    static int console = -1;  // -1 until asked
-    if (console < 0) {
-        DWORD mode;
-        console = GetConsoleMode(input_handle(), &mode) ? 1 : 0;
-    }
-    return console == 1;
 }
 
 // ---- Keys from the console ------------------------------------------------
@@ -84,9 +71,16 @@ BOOL WINAPI ctrl_c_as_key(DWORD event)
 
 }  // namespace
 
+// Whether standard input is a console; the console API says so for its handle
+// (the C library's _getch would read the console even when input is redirected).
 bool keyboard_is_input()
 {
-    return input_is_console();
+    static int console = -1;  // -1 until asked
+    if (console < 0) {
+        DWORD mode;
+        console = GetConsoleMode(input_handle(), &mode) ? 1 : 0;
+    }
+    return console == 1;
 }
 
 // One key from the console: no echo, no Enter, and ^C a key like any other

@@ -13,8 +13,7 @@ bool is_space(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-}  // namespace
-
+// The next unread byte (0..255) without taking it, or KEY_END.
 int input_peek()
 {
     if (inpos == inlen) {
@@ -23,6 +22,8 @@ int input_peek()
     }
     return inpos < inlen ? static_cast<unsigned char>(inbuf[inpos]) : KEY_END;
 }
+
+}  // namespace
 
 bool input_word(char *buf, std::size_t size)
 {

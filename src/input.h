@@ -4,9 +4,6 @@
 
 #include <cstddef>
 
-// The next unread byte (0..255) without taking it, or KEY_END.
-int input_peek();
-
 // A word, as console_word() describes it.
 bool input_word(char *buf, std::size_t size);
 
