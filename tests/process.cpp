@@ -50,6 +50,13 @@ std::vector<char *> c_strings(const Strings &strings)
     _exit(127);
 }
 
+// In the child: `fd` becomes `target`, open across exec.
+void give(int fd, int target)
+{
+    if (fd == target ? fcntl(fd, F_SETFD, 0) != 0 : dup2(fd, target) != target)
+        _exit(127);
+}
+
 int status_of(int wstatus)
 {
     return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
@@ -58,60 +65,93 @@ int status_of(int wstatus)
 }  // namespace
 
 Outcome run(const Strings &argv, const std::string &input, const Strings &env,
-            const std::string &dir)
+            const std::string &dir, std::chrono::milliseconds patience)
 {
+    // Close-on-exec, so that the pipes of one run do not leak into another
+    // program; dup2 clears it on the child's own ends.
     int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         fail("pipe");
     pid_t pid = fork();
     if (pid < 0)
         fail("fork");
     if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            close(fd);
+        give(in[0], 0);
+        give(out[1], 1);
+        give(err[1], 2);
         become(argv, env, dir);
     }
     close(in[0]);
     close(out[1]);
     close(err[1]);
     signal(SIGPIPE, SIG_IGN);  // the child may end before it has read all
+    // Our ends never block: a child that writes much before it reads, or
+    // leaves its output pipes to a process of its own, cannot hold us up.
+    for (int fd : {in[1], out[0], err[0]})
+        if (fcntl(fd, F_SETFL, O_NONBLOCK) != 0)
+            fail("fcntl O_NONBLOCK");
 
     Outcome result{};
+    std::string *sinks[2] = {&result.out, &result.err};
+    int sources[2] = {out[0], err[0]};
+    // Reads what the pipe holds now; false at its end.
+    auto take = [&](int k) {
+        char block[4096];
+        ssize_t got;
+        while ((got = read(sources[k], block, sizeof block)) > 0)
+            sinks[k]->append(block, static_cast<std::size_t>(got));
+        if (got < 0 && errno != EAGAIN && errno != EINTR)
+            fail("read from " + argv[0]);
+        return got != 0;
+    };
     std::size_t sent = 0;
     if (input.empty())
         close(in[1]), in[1] = -1;
-    while (out[0] >= 0 || err[0] >= 0) {
-        pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
-        if (poll(fds, 3, 10000) <= 0)
-            fail("poll: child neither wrote nor ended");
-        char block[4096];
-        for (int k = 0; k < 2; ++k) {
-            if (!fds[k].revents)
-                continue;
-            ssize_t got = read(fds[k].fd, block, sizeof block);
-            if (got > 0) {
-                (k == 0 ? result.out : result.err).append(block, static_cast<std::size_t>(got));
-            } else {
-                close(fds[k].fd);
-                (k == 0 ? out[0] : err[0]) = -1;
-            }
+    int wstatus = 0;
+    // The child's end, not the pipes' end, ends the run: a service the child
+    // starts (Wine's) may hold them open long after it. Waits are in steps of
+    // 5 ms, the longest a run waits after its child has ended.
+    auto quiet_since = Clock::now();
+    for (;;) {
+        pid_t ended = waitpid(pid, &wstatus, WNOHANG);
+        if (ended == pid)
+            break;
+        if (ended < 0 && errno != EINTR)
+            fail("waitpid " + argv[0]);
+        pollfd fds[3] = {{sources[0], POLLIN, 0}, {sources[1], POLLIN, 0}, {in[1], POLLOUT, 0}};
+        int ready = poll(fds, 3, 5);
+        if (ready < 0 && errno != EINTR)
+            fail("poll");
+        if (ready > 0) {
+            quiet_since = Clock::now();
+        } else if (Clock::now() - quiet_since > patience) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            for (int fd : {in[1], sources[0], sources[1]})
+                if (fd >= 0)
+                    close(fd);
+            throw std::runtime_error(argv[0] + " neither wrote nor ended within "
+                                     + std::to_string(patience.count()) + " ms");
         }
+        for (int k = 0; k < 2; ++k)
+            if (fds[k].revents && !take(k))
+                close(sources[k]), sources[k] = -1;
         if (fds[2].revents) {
             ssize_t put = write(in[1], input.data() + sent, input.size() - sent);
             if (put > 0)
                 sent += static_cast<std::size_t>(put);
-            if (put < 0 || sent == input.size())
+            if ((put < 0 && errno != EAGAIN && errno != EINTR) || sent == input.size())
                 close(in[1]), in[1] = -1;
         }
     }
+    // All the child wrote is in the pipes by now.
+    for (int k = 0; k < 2; ++k)
+        if (sources[k] >= 0) {
+            take(k);
+            close(sources[k]);
+        }
     if (in[1] >= 0)
         close(in[1]);
-    int wstatus;
-    if (waitpid(pid, &wstatus, 0) != pid)
-        fail("waitpid");
     result.status = status_of(wstatus);
     return result;
 }
@@ -121,8 +161,8 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         fail("openpty");
     initial = settings();
-    int report[2];  // the leader tells us the program's pid through this
-    if (pipe(report) != 0)
+    int report[2];  // the leader tells us the program's pid, then its wait status
+    if (pipe2(report, O_CLOEXEC) != 0)
         fail("pipe");
     leader = fork();
     if (leader < 0)
@@ -139,6 +179,8 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
         if (pipe(go) != 0)
             _exit(127);
         pid_t program = fork();
+        if (program < 0)
+            _exit(127);
         if (program == 0) {
             char byte;
             close(go[1]);
@@ -153,19 +195,26 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
             close(slave);
             become(argv, env, dir);
         }
+        // A hang-up sends SIGHUP to the session leader, which must outlive
+        // the program to report how it ended; hang_up() passes SIGHUP on to
+        // the program, as a shell does. The program keeps the disposition
+        // it was given.
+        signal(SIGHUP, SIG_IGN);
         setpgid(program, program);
         signal(SIGTTOU, SIG_IGN);
         tcsetpgrp(slave, program);
         if (write(go[1], "g", 1) != 1 || write(report[1], &program, sizeof program) < 0)
             _exit(127);
         int wstatus;
-        while (waitpid(program, &wstatus, 0) < 0 && errno == EINTR) {}
-        _exit(status_of(wstatus));
+        while (waitpid(program, &wstatus, 0) < 0)
+            if (errno != EINTR)
+                _exit(127);
+        _exit(write(report[1], &wstatus, sizeof wstatus) == sizeof wstatus ? 0 : 127);
     }
     close(report[1]);
-    if (read(report[0], &pid, sizeof pid) != sizeof pid)
+    reports = report[0];
+    if (read(reports, &pid, sizeof pid) != sizeof pid)
         fail("read the program's pid");
-    close(report[0]);
 }
 
 Terminal::~Terminal()
@@ -174,6 +223,7 @@ Terminal::~Terminal()
         kill(pid, SIGKILL);
         waitpid(leader, nullptr, 0);
     }
+    close(reports);
     close(master);
     close(slave);
 }
@@ -230,35 +280,49 @@ bool Terminal::is_line_mode()
     return false;
 }
 
+bool Terminal::has_ended()
+{
+    pollfd p{reports, POLLIN, 0};
+    return leader < 0 || poll(&p, 1, 0) > 0;
+}
+
 bool Terminal::still_running(int ms)
 {
     pump(ms);
-    int wstatus;
-    return waitpid(leader, &wstatus, WNOHANG) == 0;
+    return !has_ended();
+}
+
+bool Terminal::is_stopped() const
+{
+    // The program is the leader's child, not ours: its state is in /proc.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t paren = text.rfind(')');
+    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'T';
 }
 
 bool Terminal::stops()
 {
-    // The program is the leader's child, not ours: its state is in /proc.
-    for (auto until = Clock::now() + PATIENCE; Clock::now() < until; pump(10)) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        std::size_t paren = text.rfind(')');
-        if (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'T')
+    for (auto until = Clock::now() + PATIENCE; Clock::now() < until; pump(10))
+        if (is_stopped())
             return true;
-    }
     return false;
 }
 
 int Terminal::finish()
 {
+    if (leader < 0)
+        return status;
     for (auto until = Clock::now() + PATIENCE; Clock::now() < until; pump(10)) {
+        if (!has_ended())
+            continue;
         int wstatus;
-        if (waitpid(leader, &wstatus, WNOHANG) == leader) {
-            leader = -1;
-            pump(50);
-            return status_of(wstatus);
-        }
+        if (read(reports, &wstatus, sizeof wstatus) != sizeof wstatus)
+            fail("read the program's status from its session leader");
+        waitpid(leader, nullptr, 0);
+        leader = -1;
+        pump(50);
+        return status = status_of(wstatus);
     }
     return -1;
 }
@@ -282,6 +346,11 @@ std::string Terminal::leftover()
 void Terminal::hang_up()
 {
     pump(50);
+    // The shell's SIGHUP comes first, then the line's end of file: the other
+    // way round the program could end on the failing read before the signal
+    // reached it, and a test could not tell which of the two it answered.
+    if (kill(-pid, SIGHUP) != 0 || (is_stopped() && kill(-pid, SIGCONT) != 0))
+        fail("kill the program's process group");
     close(master);
     close(slave);
     master = slave = -1;

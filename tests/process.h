@@ -2,6 +2,7 @@
 // pseudo-terminal, with the environment and directory the test gives.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,13 @@ struct Outcome {
     int status;  // the exit status 0..255, or 128 + the signal that ended it
 };
 
-// Runs `argv` with `input` as its whole standard input. `env` is the whole
-// environment; `dir` the working directory (empty: this one).
+// Runs `argv` with `input` as its whole standard input, until it ends (not
+// until its output pipes close: a process it starts may keep them). `env` is
+// the whole environment; `dir` the working directory (empty: this one).
+// Throws, after killing it, if it neither writes nor ends for `patience`.
 Outcome run(const Strings &argv, const std::string &input, const Strings &env = {},
-            const std::string &dir = "");
+            const std::string &dir = "",
+            std::chrono::milliseconds patience = std::chrono::seconds(10));
 
 // A program at a terminal of its own, in the foreground of the terminal's session.
 class Terminal {
@@ -35,9 +39,11 @@ public:
     bool is_line_mode();         // input is canonical and echoing, within 5 s
     bool still_running(int ms);  // has not ended after `ms`
     bool stops();                // stopped by a signal, within 5 s
-    int finish();                // exit status as in Outcome, within 5 s
+    int finish();                // the program's exit status as in Outcome, within 5 s; else -1
     std::string leftover();      // unread input, after finish()
-    void hang_up();              // as if the line dropped: closes our ends
+    // As if the line dropped: the program's process group gets SIGHUP (and
+    // SIGCONT, if stopped), as its shell passes it on, then our ends close.
+    void hang_up();
     termios settings() const;
 
     termios initial{};   // the settings before the program started
@@ -46,8 +52,12 @@ public:
 
 private:
     void pump(int ms);
+    bool has_ended();         // the program has ended (its status is waiting in `reports`)
+    bool is_stopped() const;  // the program is stopped by a signal
     int master = -1, slave = -1;
-    pid_t leader = -1;  // the session leader, a shell's stand-in; it ends with the program's status
+    pid_t leader = -1;  // the session leader, a shell's stand-in
+    int reports = -1;   // from the leader: the program's pid, then its wait status
+    int status = -1;    // what finish() gave
 };
 
 // A new, empty directory under the system's temporary one; "" if none can be made.

@@ -4,19 +4,39 @@
 // answer is y or Y, and that nothing is copied otherwise.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "fuzz_console.h"
 
 int install_main();  // install's main, renamed for this build
 
+namespace {
+
+// PATH in one fixed buffer, placed in the environment once and rewritten for
+// each input: setenv would keep every distinct value for the whole run. Its
+// capacity is .ci/fuzz's -max_len; a longer PATH is cut to it.
+constexpr std::size_t PATH_CAPACITY = 4096;
+char path_variable[sizeof "PATH=" + PATH_CAPACITY] = "PATH=";
+
+void set_path(const std::string &path)
+{
+    static const bool placed = putenv(path_variable) == 0;
+    if (!placed)
+        __builtin_trap();
+    std::memcpy(path_variable + 5, path.c_str(), path.size() + 1);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size)
 {
     if (size == 0)
         return 0;
     const char *text = reinterpret_cast<const char *>(data + 1);
-    const std::string path(text, std::find(text, text + size - 1, '\0'));
-    setenv("PATH", path.c_str(), 1);
+    const char *end = std::find(text, text + std::min(size - 1, PATH_CAPACITY), '\0');
+    const std::string path(text, end);
+    set_path(path);
     const std::string entry = path.substr(0, path.find(':'));
     const bool yes = data[0] == 'y' || data[0] == 'Y';
     fuzz::copy_succeeds = size % 2 == 0;
