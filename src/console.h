@@ -12,9 +12,16 @@ extern const char program_name[];
 // It is none of the keys that answer a question ('N', 'n', 'y', 'Y').
 constexpr int KEY_END = -1;
 
-// Prints text to standard output; console_printf with printf's conversions.
+// Prints text to standard output. console_printf takes printf's %d, %u, %ld,
+// %lu, %s, %c and %% (no flags, widths or precisions); any other conversion
+// is printed as it stands.
 void console_print(const char *text);
 void console_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// As console_printf, into `buf` as snprintf does: at most size - 1 bytes and a
+// zero byte (none when size is 0); returns the length of the whole text.
+int console_format(char *buf, std::size_t size, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // Writes out all that has been printed; if standard output cannot be written,
 // says so on standard error and ends the process with status 2.

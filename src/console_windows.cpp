@@ -127,7 +127,7 @@ const char *error_text(DWORD error)
     while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.'))
         --n;
     if (n == 0)
-        std::snprintf(text, sizeof text, "error %lu", static_cast<unsigned long>(error));
+        console_format(text, sizeof text, "error %lu", static_cast<unsigned long>(error));
     else
         text[n] = '\0';
     return text;
@@ -188,7 +188,7 @@ bool copy_into(const char *file, const char *dir)
     if (!*dir)
         dir = ".";
     char target[MAX_PATH];
-    if (std::snprintf(target, sizeof target, "%s\\%s", dir, file) >= int{sizeof target}) {
+    if (console_format(target, sizeof target, "%s\\%s", dir, file) >= int{sizeof target}) {
         console_printf("Cannot copy %s to %s: %s\n", file, dir,
                        error_text(ERROR_FILENAME_EXCED_RANGE));
         return false;
