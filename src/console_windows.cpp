@@ -111,11 +111,6 @@ int keyboard_key(int *second)
     return key;
 }
 
-void keyboard_discard()
-{
-    FlushConsoleInputBuffer(input_handle());  // fails only when the console has gone
-}
-
 namespace {
 
 // The Win32 error as text, without its line end.

@@ -38,6 +38,10 @@ public:
     int finish();                // exit status as in Outcome, within 5 s
     std::string leftover();      // unread input, after finish()
     void hang_up();              // as if the line dropped: closes our ends
+    // Puts `t` in force, as a shell puts its own settings back when a job stops.
+    void set_settings(const termios &t);
+    // Sets O_NONBLOCK on the terminal, shared with the program, as a program may leave it.
+    void set_nonblocking();
     termios settings() const;
 
     termios initial{};   // the settings before the program started
