@@ -29,6 +29,16 @@ HANDLE input_handle()
 int key_of(const KEY_EVENT_RECORD &key, int *second)
 {
     auto c = static_cast<unsigned char>(key.uChar.AsciiChar);
+    DWORD state = key.dwControlKeyState;
+    // Alt and a character key is 0 and the key's scan code, as on a PC, where
+    // the digits, - and = (scan codes 2..13) have codes of their own, 120..131.
+    // AltGr comes as Right Alt and Left Ctrl, and types characters: those stay.
+    WORD scan = key.wVirtualScanCode;
+    if (c != 0 && (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED))
+        && !(state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) && scan != 0) {
+        *second = scan >= 2 && scan <= 13 ? scan + 118 : scan;
+        return 0;
+    }
     if (c != 0)
         return c;
     switch (key.wVirtualKeyCode) {
