@@ -165,12 +165,15 @@ TEST(Pipes, AStandardOutputClosedEarlyEndsBySigpipe)
 
 TEST(Terminal, TakesOneKeyWithoutEchoOrEnterAndRestoresTheTerminal)
 {
-    for (const char *key : {"x", "\x03", "\x1a", "\x1c", "\r", "\x1bOP", "\x1b[15~", "\x1b"}) {
+    // Alt and N ends it too: only N itself asks again. A key's every byte is read.
+    for (const char *key : {"x", "\x03", "\x1a", "\x1c", "\r", "\x1bOP", "\x1b[15~", "\x1b",
+                            "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x1bn", "\x1bN",
+                            "\x1by", "\x1b\x1b[A", "\x1b\x1b[11~"}) {
         Terminal t({KALVONT, "12", "25", "1999"});
         ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
         ASSERT_TRUE(t.awaits_key());
         t.type(key);
-        EXPECT_EQ(t.finish(), 0) << int(key[1]);
+        EXPECT_EQ(t.finish(), 0) << ::testing::PrintToString(std::string(key));
         EXPECT_EQ(t.screen, crlf(answer("December 25, 1999 AD lands on a Saturday.") + CREDIT));
         EXPECT_TRUE(same_settings(t.settings(), t.initial));
         EXPECT_EQ(t.leftover(), "") << "bytes of the key were left in the terminal";
