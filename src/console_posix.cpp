@@ -50,7 +50,7 @@ bool in_background()
     return front >= 0 && front != getpgrp();
 }
 
-// The settings while a key is awaited, in the foreground only.
+// Puts `mode` in force, unless another process group has the terminal now.
 void set_mode(const termios &mode)
 {
     if (!in_background())
@@ -111,6 +111,8 @@ void catch_signal(int sig, void (*handler)(int))
     sigaction(sig, &act, nullptr);
 }
 
+// Catches, once, what can end or stop us while the terminal is in key mode,
+// and SIGCONT, after which key mode is set again.
 void catch_signals()
 {
     static bool done;
@@ -350,8 +352,8 @@ int alt_code(int c)
     }
 }
 
-// The second code of the key that began with Escape and went on with `next`:
-// Alt and a key, as terminals send it. Only a lone Escape is itself (0).
+// The second code for Escape followed by `next`: a cursor or function key's
+// sequence, or Alt and a key, which terminals send as Escape and that key.
 int escape_code(int next)
 {
     if (next == '[' || next == 'O')
