@@ -155,8 +155,6 @@ int console_key()
 
 void console_discard()
 {
-    if (!keyboard_is_input())
-        return;
-    input_drop();
-    keyboard_discard();
+    if (keyboard_is_input())
+        input_drop();
 }

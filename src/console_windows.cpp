@@ -29,6 +29,16 @@ HANDLE input_handle()
 int key_of(const KEY_EVENT_RECORD &key, int *second)
 {
     auto c = static_cast<unsigned char>(key.uChar.AsciiChar);
+    DWORD state = key.dwControlKeyState;
+    // Alt and a character key is 0 and the key's scan code, as on a PC, where
+    // the digits, - and = (scan codes 2..13) have codes of their own, 120..131.
+    // AltGr comes as Right Alt and Left Ctrl, and types characters: those stay.
+    WORD scan = key.wVirtualScanCode;
+    if (c != 0 && (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED))
+        && !(state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) && scan != 0) {
+        *second = scan >= 2 && scan <= 13 ? scan + 118 : scan;
+        return 0;
+    }
     if (c != 0)
         return c;
     switch (key.wVirtualKeyCode) {
@@ -51,13 +61,9 @@ int key_of(const KEY_EVENT_RECORD &key, int *second)
     }
 }
 
-// A ^C that still comes as a signal while a key is awaited goes back into the
-// input as the key it is. On a console it does not come so (processed input is
-// off then); under Wine at a Unix terminal, which keeps ^C a signal, it does.
-BOOL WINAPI ctrl_c_as_key(DWORD event)
+// Puts a ^C key into the console's input.
+void inject_ctrl_c()
 {
-    if (event != CTRL_C_EVENT)
-        return FALSE;
     INPUT_RECORD record{};
     record.EventType = KEY_EVENT;
     record.Event.KeyEvent.bKeyDown = TRUE;
@@ -65,7 +71,34 @@ BOOL WINAPI ctrl_c_as_key(DWORD event)
     record.Event.KeyEvent.wVirtualKeyCode = 'C';
     record.Event.KeyEvent.uChar.AsciiChar = 3;
     DWORD put;
-    WriteConsoleInputA(input_handle(), &record, 1, &put);
+    WriteConsoleInputA(input_handle(), &record, 1, &put);  // fails only when the console has gone
+}
+
+// Whether a key is awaited; the handler below runs on a thread of its own, so
+// both it and the key read take the lock to look at it or change it.
+SRWLOCK awaiting_lock = SRWLOCK_INIT;
+bool awaiting;
+
+void set_awaiting(bool now)
+{
+    AcquireSRWLockExclusive(&awaiting_lock);
+    awaiting = now;
+    ReleaseSRWLockExclusive(&awaiting_lock);
+}
+
+// A ^C that still comes as a signal while a key is awaited goes back into the
+// input as the key it is. On a console it does not come so (processed input is
+// off then); under Wine at a Unix terminal, which keeps ^C a signal, it does.
+// One that comes once the key has been read is dropped: put in then, it would
+// be the next key, or part of the next line.
+BOOL WINAPI ctrl_c_as_key(DWORD event)
+{
+    if (event != CTRL_C_EVENT)
+        return FALSE;
+    AcquireSRWLockExclusive(&awaiting_lock);
+    if (awaiting)
+        inject_ctrl_c();
+    ReleaseSRWLockExclusive(&awaiting_lock);
     return TRUE;
 }
 
@@ -94,6 +127,7 @@ int keyboard_key(int *second)
     if (!SetConsoleMode(in,
                         saved & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT)))
         return KEY_END;
+    set_awaiting(true);
     SetConsoleCtrlHandler(ctrl_c_as_key, TRUE);
     int key = -1;
     while (key < 0) {
@@ -106,14 +140,10 @@ int keyboard_key(int *second)
         if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
             key = key_of(record.Event.KeyEvent, second);
     }
+    set_awaiting(false);
     SetConsoleCtrlHandler(ctrl_c_as_key, FALSE);
     SetConsoleMode(in, saved);  // fails only when the console has gone
     return key;
-}
-
-void keyboard_discard()
-{
-    FlushConsoleInputBuffer(input_handle());  // fails only when the console has gone
 }
 
 namespace {

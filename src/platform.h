@@ -15,9 +15,6 @@ bool keyboard_is_input();
 // codes returns 0 and puts the second (a PC scan code) in `second`.
 int keyboard_key(int *second);
 
-// Drops what the keyboard has typed ahead.
-void keyboard_discard();
-
 // Clears the screen when standard output is a terminal or a console.
 void clear_screen();
 

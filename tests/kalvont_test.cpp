@@ -4,6 +4,9 @@
 #include <csignal>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "process.h"
@@ -137,16 +140,40 @@ TEST(Pipes, AWriteErrorOnStandardOutputFailsTheRun)
     EXPECT_EQ(o.err, "kalvont: cannot write standard output: No space left on device\n");
 }
 
+TEST(Pipes, AStandardOutputClosedEarlyEndsBySigpipe)
+{
+    // As `kalvont 12 25 1999 | true`, with the reader surely gone first.
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    close(out[0]);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);  // the harness ignores it
+        dup2(out[1], 1);
+        execl(KALVONT, KALVONT, "12", "25", "1999", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(wstatus));
+    EXPECT_EQ(WTERMSIG(wstatus), SIGPIPE);
+}
+
 // ---- At a terminal ----------------------------------------------------------
 
 TEST(Terminal, TakesOneKeyWithoutEchoOrEnterAndRestoresTheTerminal)
 {
-    for (const char *key : {"x", "\x03", "\x1a", "\x1c", "\r", "\x1bOP", "\x1b[15~", "\x1b"}) {
+    // Alt and N ends it too: only N itself asks again. A key's every byte is read.
+    for (const char *key : {"x", "\x03", "\x1a", "\x1c", "\r", "\x1bOP", "\x1b[15~", "\x1b",
+                            "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x1bn", "\x1bN",
+                            "\x1by", "\x1b\x1b[A", "\x1b\x1b[11~"}) {
         Terminal t({KALVONT, "12", "25", "1999"});
         ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
         ASSERT_TRUE(t.awaits_key());
         t.type(key);
-        EXPECT_EQ(t.finish(), 0) << int(key[1]);
+        EXPECT_EQ(t.finish(), 0) << ::testing::PrintToString(std::string(key));
         EXPECT_EQ(t.screen, crlf(answer("December 25, 1999 AD lands on a Saturday.") + CREDIT));
         EXPECT_TRUE(same_settings(t.settings(), t.initial));
         EXPECT_EQ(t.leftover(), "") << "bytes of the key were left in the terminal";
@@ -170,7 +197,6 @@ TEST(Terminal, EachAnswerIsALineOfItsOwn)
     ASSERT_TRUE(t.shows("Please enter month: "));
     EXPECT_TRUE(t.still_running(300));
     EXPECT_EQ(t.screen.find("November"), std::string::npos);
-    // Lines typed ahead of their prompt are dropped too: each waits for its own.
     t.type("1\n");
     ASSERT_TRUE(t.shows("Please enter day: "));
     t.type("1\n");
@@ -197,28 +223,102 @@ TEST(Terminal, EndOfInputTypedAtAPromptLeavesKeysToTheKeyboard)
     EXPECT_EQ(t.screen, crlf(PROMPTS + IMPROPER));
 }
 
+TEST(Terminal, LinesAndKeysTypedAheadAnswerTheNextPrompts)
+{
+    // Pasted at the month's prompt, each line answers a prompt of its own, and
+    // the key typed ahead answers the last.
+    Terminal t({KALVONT});
+    ASSERT_TRUE(t.shows("Please enter month: "));
+    ASSERT_TRUE(t.is_line_mode());
+    t.type("12\r25\r1999\rx");
+    ASSERT_EQ(t.finish(), 0);
+    EXPECT_NE(t.screen.find("December 25, 1999 AD lands on a Saturday."), std::string::npos)
+        << t.screen;
+    EXPECT_TRUE(same_settings(t.settings(), t.initial));
+    EXPECT_EQ(t.leftover(), "");
+}
+
+TEST(Terminal, ANonBlockingTerminalIsStillWaitedFor)
+{
+    Terminal t({KALVONT});
+    ASSERT_TRUE(t.shows("Please enter month: "));
+    ASSERT_TRUE(t.is_line_mode());
+    t.set_nonblocking();  // the read already begun is not affected: the next ones are
+    t.type("12\n");
+    ASSERT_TRUE(t.shows("Please enter day: "));
+    EXPECT_TRUE(t.still_running(300));
+    t.type("25\n");
+    ASSERT_TRUE(t.shows("Please enter year: "));
+    EXPECT_TRUE(t.still_running(300));
+    t.type("1999\n");
+    ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
+    ASSERT_TRUE(t.awaits_key());
+    EXPECT_TRUE(t.still_running(300));
+    t.screen.clear();
+    t.type("N");
+    ASSERT_TRUE(t.shows("Please enter month: "));
+    ASSERT_TRUE(t.is_line_mode());
+    EXPECT_TRUE(t.still_running(300));
+    t.type("1 1 2000\n");  // the month; day and year wait for lines of their own
+    ASSERT_TRUE(t.shows("Please enter day: "));
+    EXPECT_TRUE(t.still_running(300));
+    EXPECT_EQ(t.screen.find("January"), std::string::npos);
+}
+
 TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
 {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
+                    SIGXFSZ, SIGVTALRM, SIGPROF}) {
         Terminal t({KALVONT, "12", "25", "1999"});
         ASSERT_TRUE(t.awaits_key());
         kill(t.pid, sig);
-        EXPECT_EQ(t.finish(), 128 + sig);
+        EXPECT_EQ(t.finish(), 128 + sig) << "signal " << sig;
         EXPECT_TRUE(same_settings(t.settings(), t.initial)) << "signal " << sig;
     }
 }
 
-TEST(Terminal, StoppedAtAKeyItRestoresTheTerminalAndTakesItBackOnContinuing)
+TEST(Terminal, ASignalIgnoredWhenItStartsStaysIgnored)
 {
+    signal(SIGUSR1, SIG_IGN);
     Terminal t({KALVONT, "12", "25", "1999"});
+    signal(SIGUSR1, SIG_DFL);
     ASSERT_TRUE(t.awaits_key());
-    kill(t.pid, SIGTSTP);
-    ASSERT_TRUE(t.stops());
-    EXPECT_TRUE(same_settings(t.settings(), t.initial));
-    kill(t.pid, SIGCONT);
-    ASSERT_TRUE(t.awaits_key());
+    kill(t.pid, SIGUSR1);
+    EXPECT_TRUE(t.still_running(200));
     t.type("x");
     EXPECT_EQ(t.finish(), 0);
+    EXPECT_TRUE(same_settings(t.settings(), t.initial));
+}
+
+TEST(Terminal, StoppedAtAKeyItRestoresTheTerminalAndTakesItBackOnContinuing)
+{
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        Terminal t({KALVONT, "12", "25", "1999"});
+        ASSERT_TRUE(t.awaits_key());
+        kill(t.pid, sig);
+        ASSERT_TRUE(t.stops()) << "signal " << sig;
+        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << "signal " << sig;
+        kill(t.pid, SIGCONT);
+        ASSERT_TRUE(t.awaits_key()) << "signal " << sig;
+        t.type("x");
+        EXPECT_EQ(t.finish(), 0);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << "signal " << sig;
+    }
+}
+
+TEST(Terminal, ContinuedAfterSigstopAKeyIsStillRawAndUnechoed)
+{
+    Terminal t({KALVONT, "12", "25", "1999"});
+    ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
+    ASSERT_TRUE(t.awaits_key());
+    kill(t.pid, SIGSTOP);
+    ASSERT_TRUE(t.stops());
+    t.set_settings(t.initial);  // as the shell does for a stopped job
+    kill(t.pid, SIGCONT);
+    ASSERT_TRUE(t.awaits_key());
+    t.type("x");  // no Enter
+    EXPECT_EQ(t.finish(), 0);
+    EXPECT_EQ(t.screen, crlf(answer("December 25, 1999 AD lands on a Saturday.") + CREDIT));
     EXPECT_TRUE(same_settings(t.settings(), t.initial));
 }
 

@@ -343,6 +343,20 @@ std::string Terminal::leftover()
     return left;
 }
 
+void Terminal::set_settings(const termios &t)
+{
+    if (tcsetattr(slave, TCSANOW, &t) != 0)
+        fail("tcsetattr");
+}
+
+// The program's standard input is the same open file description as ours.
+void Terminal::set_nonblocking()
+{
+    int flags = fcntl(slave, F_GETFL);
+    if (flags < 0 || fcntl(slave, F_SETFL, flags | O_NONBLOCK) != 0)
+        fail("fcntl O_NONBLOCK");
+}
+
 void Terminal::hang_up()
 {
     pump(50);

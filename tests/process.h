@@ -44,6 +44,10 @@ public:
     // As if the line dropped: the program's process group gets SIGHUP (and
     // SIGCONT, if stopped), as its shell passes it on, then our ends close.
     void hang_up();
+    // Puts `t` in force, as a shell puts its own settings back when a job stops.
+    void set_settings(const termios &t);
+    // Sets O_NONBLOCK on the terminal, shared with the program, as a program may leave it.
+    void set_nonblocking();
     termios settings() const;
 
     termios initial{};   // the settings before the program started

@@ -128,14 +128,36 @@ TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
     struct Case {
         const char *name, *bytes, *codes;
     };
+    // Wine turns Escape and a key into that key with Alt (the Alt- cases).
     const Case cases[] = {
-        {"letter", "a", "97\n"},         {"Enter", "\r", "13\n"},
-        {"^C", "\x03", "3\n"},           {"Escape", "\x1b", "27\n"},
-        {"Up", "\x1b[A", "0\n72\n"},     {"Left", "\x1b[D", "0\n75\n"},
-        {"Home", "\x1b[H", "0\n71\n"},   {"Del", "\x1b[3~", "0\n83\n"},
-        {"PgDn", "\x1b[6~", "0\n81\n"},  {"F1", "\x1bOP", "0\n59\n"},
-        {"F5", "\x1b[15~", "0\n63\n"},   {"F10", "\x1b[21~", "0\n68\n"},
-        {"F11", "\x1b[23~", "0\n133\n"}, {"F12", "\x1b[24~", "0\n134\n"},
+        {"letter", "a", "97\n"},
+        {"Enter", "\r", "13\n"},
+        {"^C", "\x03", "3\n"},
+        {"Escape", "\x1b", "27\n"},
+        {"Up", "\x1b[A", "0\n72\n"},
+        {"Left", "\x1b[D", "0\n75\n"},
+        {"Home", "\x1b[H", "0\n71\n"},
+        {"Del", "\x1b[3~", "0\n83\n"},
+        {"PgDn", "\x1b[6~", "0\n81\n"},
+        {"F1", "\x1bOP", "0\n59\n"},
+        {"F5", "\x1b[15~", "0\n63\n"},
+        {"F10", "\x1b[21~", "0\n68\n"},
+        {"F11", "\x1b[23~", "0\n133\n"},
+        {"F12", "\x1b[24~", "0\n134\n"},
+        {"Alt-y", "\x1by", "0\n21\n"},
+        {"Alt-N", "\x1bN", "0\n49\n"},
+        {"Alt-m", "\x1bm", "0\n50\n"},
+        {"Alt-1",
+         "\x1b"
+         "1",
+         "0\n120\n"},
+        {"Alt-0",
+         "\x1b"
+         "0",
+         "0\n129\n"},
+        {"Alt-=", "\x1b=", "0\n131\n"},
+        {"Alt-Escape", "\x1b\x1b", "0\n1\n"},
+        {"Control-Space", "", "0\n3\n"},
     };
     Terminal t({WINE, KEYPROBE_EXE}, wine_env());
     ASSERT_TRUE(t.awaits_key());  // Wine's console has the terminal: keys typed now are its
@@ -144,7 +166,7 @@ TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
         // As at any console, a ^C typed between two key reads is a signal, not
         // a key; Wine's terminal shows no sign of a read, so give it time to begin.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        t.type(c.bytes);
+        t.type(*c.bytes ? c.bytes : std::string(1, '\0'));  // "": a zero byte
         expected += c.codes;
         ASSERT_TRUE(t.shows(expected, plain)) << c.name << ": " << plain(t.screen);
     }
@@ -172,6 +194,19 @@ TEST(Windows, TheDialogueAtAConsole)
     EXPECT_EQ(t.finish(), 0);
     const std::string screen = plain(t.screen);
     EXPECT_NE(screen.find("New Date.\n\n\n" + CREDIT), std::string::npos) << screen;
+}
+
+TEST(Windows, LinesPastedAheadAnswerTheNextPrompts)
+{
+    Terminal t({WINE, KALVONT_EXE}, wine_env());
+    ASSERT_TRUE(t.shows("Please enter month: ", plain)) << plain(t.screen);
+    ASSERT_TRUE(t.awaits_key());
+    t.type("12\r25\r1999\r");
+    ASSERT_TRUE(t.shows("December 25, 1999 AD lands on a Saturday.", plain)) << plain(t.screen);
+    ASSERT_TRUE(t.shows("New Date.\n\n\n", plain));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the key read to begin
+    t.type("x");
+    EXPECT_EQ(t.finish(), 0);
 }
 
 class WindowsInstall : public ::testing::Test {
