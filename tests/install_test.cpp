@@ -167,19 +167,28 @@ TEST_F(Install, AFailedCopyDeclinesAndHarmsNothing)
     EXPECT_FALSE(fs::exists(fs::path(a) / "kalvont"));
 }
 
-TEST_F(Install, TakesTheLongestEntryThatFitsAndDeclinesOneLonger)
+TEST_F(Install, TakesTheLongestEntryThatFitsAndSaysWhyOneLongerDoesNot)
 {
     // The command holds 255 characters: "COPY kalvont  " and 241 more.
-    const std::string fits(241, 'd'), too_long(242, 'e');
+    const std::string fits(241, 'd');
     fs::create_directory(here / fits);
-    fs::create_directory(here / too_long);
     Outcome o = install(fits + ":/usr/bin", "y");
     EXPECT_EQ(o.out, WELCOME + "1 file copied to " + fits + "\n" + CLOSING);
     EXPECT_EQ(contents(here / fits / "kalvont"), CALCULATOR);
-    o = install(too_long + ":/usr/bin", "y");
-    EXPECT_EQ(o.out, WELCOME + DECLINE);
-    EXPECT_EQ(o.status, 255);
-    EXPECT_FALSE(fs::exists(here / too_long / "kalvont"));
+    // Longer still than a 16-bit count of them: nothing wraps round.
+    for (std::size_t length : {242, 243, 5000, 70000}) {
+        const std::string too_long(length, 'e');
+        if (length < 256)
+            fs::create_directory(here / too_long);
+        o = install(too_long + ":/usr/bin", "y");
+        EXPECT_EQ(o.out,
+                  WELCOME + "Cannot copy kalvont: the directory name is too long\n" + DECLINE)
+            << length;
+        EXPECT_EQ(o.status, 255);
+        if (length < 256) {
+            EXPECT_FALSE(fs::exists(here / too_long / "kalvont"));
+        }
+    }
 }
 
 TEST_F(Install, AHostileEntryIsOnlyADirectoryName)
