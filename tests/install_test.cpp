@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -165,6 +167,76 @@ TEST_F(Install, AFailedCopyDeclinesAndHarmsNothing)
     EXPECT_EQ(o.out, WELCOME + "File not found: kalvont\n" + DECLINE);
     EXPECT_EQ(o.status, 255);
     EXPECT_FALSE(fs::exists(fs::path(a) / "kalvont"));
+}
+
+TEST_F(Install, RefusesACalculatorThatIsNotARegularFileWithoutWaiting)
+{
+    const std::string a = dir("a");
+    using Make = void (*)(const fs::path &);
+    const Make makes[] = {
+        [](const fs::path &p) { ASSERT_EQ(mkfifo(p.c_str(), 0755), 0); },  // no writer, ever
+        [](const fs::path &p) { fs::create_directory(p); },
+        [](const fs::path &p) { fs::create_symlink("/dev/null", p); },
+    };
+    for (Make make : makes) {
+        fs::remove_all(here / "kalvont");
+        make(here / "kalvont");
+        Outcome o = install(a, "y");
+        EXPECT_EQ(o.out,
+                  WELCOME + "Cannot copy kalvont to " + a + ": not a regular file\n" + DECLINE);
+        EXPECT_EQ(o.status, 255);
+        EXPECT_FALSE(fs::exists(fs::path(a) / "kalvont"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator()), 0);
+    }
+}
+
+TEST_F(Install, TheCopysModeIsTheOriginalsLessTheUmask)
+{
+    struct Case {
+        mode_t source, mask, copy;
+    };
+    const Case cases[] = {
+        {0777, 022, 0755}, {0777, 077, 0700}, {0755, 0, 0755},
+        {0750, 027, 0750}, {0640, 022, 0640}, {04755, 022, 0755},
+    };
+    const std::string a = dir("a");
+    for (const Case &c : cases) {
+        fs::remove(fs::path(a) / "kalvont");
+        ASSERT_EQ(chmod((here / "kalvont").c_str(), c.source), 0);
+        mode_t ours = umask(c.mask);  // the child inherits it
+        Outcome o = install(a, "y");
+        umask(ours);
+        EXPECT_EQ(o.status, 0);
+        struct stat st {};
+        ASSERT_EQ(stat((fs::path(a) / "kalvont").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.copy) << std::oct << c.source << " under " << c.mask;
+    }
+}
+
+TEST_F(Install, ControlCharactersOfTheEntryAreShownEscaped)
+{
+    // As ls -b shows them; a backslash and bytes from 128 up stay as they are.
+    struct Case {
+        std::string name, shown;
+    };
+    const Case cases[] = {
+        {"\a\b\t\n\v\f\r", "\\a\\b\\t\\n\\v\\f\\r"},
+        {"\x1b]0;owned\x07", "\\033]0;owned\\a"},
+        {"\x1b[2J\x1b[8m", "\\033[2J\\033[8m"},
+        {std::string("\x01\x06\x0e\x1f\x7f", 5), "\\001\\006\\016\\037\\177"},
+        {"back\\slash \xc3\xa9 ~", "back\\slash \xc3\xa9 ~"},
+    };
+    for (const Case &c : cases) {
+        const std::string place = dir("e/" + c.name), shown = (root / "e").string() + "/" + c.shown;
+        Outcome o = install(place, "y");
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + shown + "\n" + CLOSING) << c.shown;
+        EXPECT_EQ(contents(fs::path(place) / "kalvont"), CALCULATOR);
+        const std::string missing = place + "\x1b";
+        o = install(missing, "y");
+        EXPECT_EQ(o.out, WELCOME + "Cannot copy kalvont to " + shown + "\\033: no such directory\n"
+                             + DECLINE)
+            << c.shown;
+    }
 }
 
 TEST_F(Install, TakesTheLongestEntryThatFitsAndSaysWhyOneLongerDoesNot)
