@@ -1,15 +1,24 @@
 // install, end to end: each test runs it in a temporary directory holding a
 // stand-in calculator, with a PATH made for the test.
+#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "process.h"
 
@@ -311,6 +320,201 @@ TEST_F(Install, AtATerminalTheKeyIsRawAndTheTerminalComesBack)
         EXPECT_TRUE(same_settings(t.settings(), t.initial));
         EXPECT_EQ(t.leftover(), "");
         expect_no_copy_in(a);
+    }
+}
+
+// The copy of a calculator big enough to be caught in the middle (a sparse
+// file of 4 GiB), into a directory that holds an older copy.
+class InterruptedInstall : public Install {
+protected:
+    void SetUp() override
+    {
+        Install::SetUp();
+        fs::resize_file(here / "kalvont", std::uintmax_t{4} << 30);
+        dest = dir("dest");
+        write_file(fs::path(dest) / "kalvont", OLDER, fs::perms(0755));
+        std::ofstream(root / "keys") << "y";
+    }
+
+    // The environment: PATH names `dest`; `named`: the file system offers no
+    // unnamed temporary file.
+    Strings env(bool named) const
+    {
+        Strings vars{"PATH=" + dest};
+        if (named) {
+            vars.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE);
+            // Under AddressSanitizer its runtime then comes second, which is harmless here.
+            const char *asan = std::getenv("ASAN_OPTIONS");
+            vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "")
+                           + ":verify_asan_link_order=0");
+        }
+        return vars;
+    }
+
+    // Starts install, its input the key y from a file, its output thrown away.
+    pid_t start(bool named, bool hangup_ignored)
+    {
+        const std::string keys = (root / "keys").string(), where = here.string();
+        const Strings vars = env(named);
+        std::vector<char *> argv{const_cast<char *>(INSTALL), nullptr}, envp;
+        for (const std::string &v : vars)
+            envp.push_back(const_cast<char *>(v.c_str()));
+        envp.push_back(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            int in = open(keys.c_str(), O_RDONLY), out = open("/dev/null", O_WRONLY);
+            if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0
+                || chdir(where.c_str()) != 0)
+                _exit(127);
+            if (hangup_ignored)
+                signal(SIGHUP, SIG_IGN);  // as nohup leaves it
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // Waits until `pid` has a file in `dest` open: the copy is being
+    // written. Its name as the process sees it; "" if that does not happen.
+    std::string copy_underway(pid_t pid) const
+    {
+        const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+        for (int tries = 0; tries < 5000; ++tries) {
+            std::error_code ec;
+            for (const auto &fd : fs::directory_iterator(fds, ec)) {
+                const std::string to = fs::read_symlink(fd.path(), ec).string();
+                if (!ec && to.compare(0, dest.size() + 1, dest + "/") == 0)
+                    return to;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return "";
+    }
+
+    // The copy is underway, unnamed or under a name of its own as `named` says.
+    void expect_copy_underway(pid_t pid, bool named) const
+    {
+        const std::string open = copy_underway(pid);
+        ASSERT_NE(open, "") << "no copy began";
+        if (named) {
+            EXPECT_EQ(fs::path(open).filename().string().compare(0, 9, ".kalvont."), 0) << open;
+            EXPECT_TRUE(fs::exists(open)) << open;
+        } else {
+            EXPECT_NE(open.find(" (deleted)"), std::string::npos) << open;
+            EXPECT_EQ(entries(), 1) << "the unnamed copy has a name";
+        }
+    }
+
+    long entries() const
+    {
+        return std::distance(fs::directory_iterator(dest), fs::directory_iterator());
+    }
+
+    // `dest` holds the older copy alone, as it was.
+    void expect_as_it_was() const
+    {
+        EXPECT_EQ(entries(), 1) << "something was left beside the older copy";
+        EXPECT_EQ(contents(fs::path(dest) / "kalvont"), OLDER);
+    }
+
+    static int status_of(pid_t pid)
+    {
+        int wstatus = 0;
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (waitpid(pid, &wstatus, WNOHANG) == pid)
+                return WIFSIGNALED(wstatus) ? 128 + WTERMSIG(wstatus) : WEXITSTATUS(wstatus);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+        return -1;
+    }
+
+    const std::string OLDER = "an older calculator\n";
+    std::string dest;
+};
+
+TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
+{
+    struct Case {
+        int sig;
+        bool named;
+    };
+    // SIGKILL cannot be caught: only an unnamed copy goes with the process then.
+    const Case cases[] = {
+        {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, false},
+        {SIGINT, true},  {SIGTERM, true},  {SIGHUP, true},  {SIGQUIT, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.named ? ", named" : ", unnamed"));
+        pid_t pid = start(c.named, false);
+        expect_copy_underway(pid, c.named);
+        kill(pid, c.sig);
+        EXPECT_EQ(status_of(pid), 128 + c.sig) << "it did not die of the signal";
+        expect_as_it_was();
+    }
+}
+
+TEST_F(InterruptedInstall, ControlCAtATerminalLeavesTheDestinationAsItWas)
+{
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        Terminal t({INSTALL}, env(named), here.string());
+        ASSERT_TRUE(t.awaits_key());
+        t.type("y");
+        expect_copy_underway(t.pid, named);
+        t.type("\x03");
+        EXPECT_EQ(t.finish(), 128 + SIGINT);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        expect_as_it_was();
+    }
+}
+
+TEST_F(InterruptedInstall, AHangupIgnoredStaysIgnoredDuringTheCopy)
+{
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        pid_t pid = start(named, true);
+        expect_copy_underway(pid, named);
+        kill(pid, SIGHUP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int wstatus;
+        EXPECT_EQ(waitpid(pid, &wstatus, WNOHANG), 0) << "SIGHUP ended it";
+        kill(pid, SIGTERM);
+        EXPECT_EQ(status_of(pid), 128 + SIGTERM);
+        expect_as_it_was();
+    }
+}
+
+TEST_F(Install, AfterTheCopyTheSignalsRestoreTheTerminalAgain)
+{
+    // The copy's own handlers are gone once it is in place: a signal at the
+    // closing key puts the terminal back, as at any key.
+    const std::string a = dir("a");
+    Terminal t({INSTALL}, {"PATH=" + a}, here.string());
+    ASSERT_TRUE(t.awaits_key());
+    t.type("y");
+    ASSERT_TRUE(t.shows("Press any key to exit.\r\n\r\n"));
+    ASSERT_TRUE(t.awaits_key());
+    kill(t.pid, SIGTERM);
+    EXPECT_EQ(t.finish(), 128 + SIGTERM);
+    EXPECT_TRUE(same_settings(t.settings(), t.initial));
+    EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+}
+
+TEST_F(Install, BothWaysOfWritingTheCopyPutItInPlace)
+{
+    const std::string a = dir("a");
+    for (bool named : {false, true}) {
+        write_file(fs::path(a) / "kalvont", "an older calculator\n", fs::perms(0644));
+        Strings env{"PATH=" + a};
+        if (named)
+            env.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE);
+        Outcome o = run({INSTALL}, "y", env, here.string());
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << named;
+        EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+        EXPECT_EQ(fs::status(fs::path(a) / "kalvont").permissions(), fs::perms(0755));
+        EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator()), 1);
     }
 }
 
