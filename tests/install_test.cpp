@@ -382,7 +382,7 @@ protected:
         for (int tries = 0; tries < 5000; ++tries) {
             std::error_code ec;
             for (const auto &fd : fs::directory_iterator(fds, ec)) {
-                const std::string to = fs::read_symlink(fd.path(), ec).string();
+                std::string to = fs::read_symlink(fd.path(), ec).string();
                 if (!ec && to.compare(0, dest.size() + 1, dest + "/") == 0)
                     return to;
             }

@@ -26,23 +26,23 @@ int open_named_only(const char *path, int flags, mode_t mode)
     return real(path, flags, mode);
 }
 
-mode_t mode_of(int flags, va_list args)
-{
-    bool has_mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-    return has_mode ? static_cast<mode_t>(va_arg(args, unsigned)) : 0;
-}
-
 }  // namespace
 
-// C's variadics on purpose: this stands in for the C library's own open().
-extern "C" int open(const char *path, int flags, ...)  // NOLINT(cert-dcl50-cpp)
+// C's variadics on purpose: this stands in for the C library's own open(),
+// whose parameters glibc names with reserved words.
+// NOLINTNEXTLINE(cert-dcl50-cpp,readability-inconsistent-declaration-parameter-name)
+extern "C" int open(const char *path, int flags, ...)
 {
-    va_list args;
-    va_start(args, flags);
-    mode_t mode = mode_of(flags, args);
-    va_end(args);
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, flags);
+        unsigned given = va_arg(args, unsigned);  // NOLINT(clang-analyzer-valist.Uninitialized)
+        mode = static_cast<mode_t>(given);
+        va_end(args);
+    }
     return open_named_only(path, flags, mode);
 }
 
 // The same function under its large-file name (on 64-bit systems they are one).
-extern "C" int open64(const char *path, int flags, ...) __attribute__((alias("open")));
+extern "C" int open64(const char *, int, ...) __attribute__((alias("open")));
