@@ -84,6 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         if (ok || !fuzz::copies.empty()
             || fuzz::output != "Cannot copy " + file + ": the directory name is too long\n")
             __builtin_trap();
+    } else if (copy && command.size() > 256 && fuzz::copies.empty()) {
+        // Longer than any line the installer gives: the interpreter may find
+        // the path it makes too long.
+        if (ok)
+            __builtin_trap();
+        check_shown("Cannot copy " + file + " to ",
+                    (dir.empty() ? "." : dir) + ": the directory name is too long");
     } else if (copy) {
         const std::string place = dir.empty() ? "." : dir;
         if (fuzz::copies.size() != 1 || fuzz::copies[0].file != file || fuzz::copies[0].dir != place
