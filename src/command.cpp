@@ -60,7 +60,7 @@ bool copy_into(const char *file, const char *dir)
 {
     if (!*dir)
         dir = ".";
-    char target[1024];
+    char target[1024];  // the file's path there: room for any line the installer gives
     if (std::snprintf(target, sizeof target, "%s%c%s", dir, dir_separator, file)
         >= int{sizeof target})
         return cannot_copy(file, dir, "the directory name is too long");

@@ -77,6 +77,21 @@ protected:
         return run({INSTALL}, keys, env, here.string());
     }
 
+    // The environment: PATH names `place`; `named`: the file system offers
+    // no unnamed temporary file.
+    static Strings env(const std::string &place, bool named)
+    {
+        Strings vars{"PATH=" + place};
+        if (named) {
+            vars.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE);
+            // Under AddressSanitizer its runtime then comes second, which is harmless here.
+            const char *asan = std::getenv("ASAN_OPTIONS");
+            vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "")
+                           + ":verify_asan_link_order=0");
+        }
+        return vars;
+    }
+
     // A new directory under the test's root.
     std::string dir(const std::string &name)
     {
@@ -336,26 +351,11 @@ protected:
         std::ofstream(root / "keys") << "y";
     }
 
-    // The environment: PATH names `dest`; `named`: the file system offers no
-    // unnamed temporary file.
-    Strings env(bool named) const
-    {
-        Strings vars{"PATH=" + dest};
-        if (named) {
-            vars.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE);
-            // Under AddressSanitizer its runtime then comes second, which is harmless here.
-            const char *asan = std::getenv("ASAN_OPTIONS");
-            vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "")
-                           + ":verify_asan_link_order=0");
-        }
-        return vars;
-    }
-
     // Starts install, its input the key y from a file, its output thrown away.
     pid_t start(bool named, bool hangup_ignored)
     {
         const std::string keys = (root / "keys").string(), where = here.string();
-        const Strings vars = env(named);
+        const Strings vars = env(dest, named);
         std::vector<char *> argv{const_cast<char *>(INSTALL), nullptr}, envp;
         for (const std::string &v : vars)
             envp.push_back(const_cast<char *>(v.c_str()));
@@ -459,7 +459,7 @@ TEST_F(InterruptedInstall, ControlCAtATerminalLeavesTheDestinationAsItWas)
 {
     for (bool named : {false, true}) {
         SCOPED_TRACE(named ? "named" : "unnamed");
-        Terminal t({INSTALL}, env(named), here.string());
+        Terminal t({INSTALL}, env(dest, named), here.string());
         ASSERT_TRUE(t.awaits_key());
         t.type("y");
         expect_copy_underway(t.pid, named);
@@ -507,10 +507,7 @@ TEST_F(Install, BothWaysOfWritingTheCopyPutItInPlace)
     const std::string a = dir("a");
     for (bool named : {false, true}) {
         write_file(fs::path(a) / "kalvont", "an older calculator\n", fs::perms(0644));
-        Strings env{"PATH=" + a};
-        if (named)
-            env.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE);
-        Outcome o = run({INSTALL}, "y", env, here.string());
+        Outcome o = run({INSTALL}, "y", env(a, named), here.string());
         EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << named;
         EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
         EXPECT_EQ(fs::status(fs::path(a) / "kalvont").permissions(), fs::perms(0755));
