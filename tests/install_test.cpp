@@ -79,7 +79,7 @@ protected:
 
     // The environment: PATH names `place`; `named`: the file system offers
     // no unnamed temporary file.
-    static Strings env(const std::string &place, bool named)
+    static Strings path_env(const std::string &place, bool named)
     {
         Strings vars{"PATH=" + place};
         if (named) {
@@ -355,7 +355,7 @@ protected:
     pid_t start(bool named, bool hangup_ignored)
     {
         const std::string keys = (root / "keys").string(), where = here.string();
-        const Strings vars = env(dest, named);
+        const Strings vars = path_env(dest, named);
         std::vector<char *> argv{const_cast<char *>(INSTALL), nullptr}, envp;
         for (const std::string &v : vars)
             envp.push_back(const_cast<char *>(v.c_str()));
@@ -459,7 +459,7 @@ TEST_F(InterruptedInstall, ControlCAtATerminalLeavesTheDestinationAsItWas)
 {
     for (bool named : {false, true}) {
         SCOPED_TRACE(named ? "named" : "unnamed");
-        Terminal t({INSTALL}, env(dest, named), here.string());
+        Terminal t({INSTALL}, path_env(dest, named), here.string());
         ASSERT_TRUE(t.awaits_key());
         t.type("y");
         expect_copy_underway(t.pid, named);
@@ -507,7 +507,7 @@ TEST_F(Install, BothWaysOfWritingTheCopyPutItInPlace)
     const std::string a = dir("a");
     for (bool named : {false, true}) {
         write_file(fs::path(a) / "kalvont", "an older calculator\n", fs::perms(0644));
-        Outcome o = run({INSTALL}, "y", env(a, named), here.string());
+        Outcome o = run({INSTALL}, "y", path_env(a, named), here.string());
         EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << named;
         EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
         EXPECT_EQ(fs::status(fs::path(a) / "kalvont").permissions(), fs::perms(0755));
