@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,6 @@ const std::string PROMPTS =
 const std::string IMPROPER =
     "\n\n\nImproper Date.\n\nSyntax should be as follows:\nMM DD YYYY\n\nPress a key to abort.\n\n";
 const std::string CREDIT = "Program by the Kalvont maintainers\nmaintainers@kalvont.example\n\n";
-const std::string DECLINE = "\n\n\nSorry, couldn't install properly."
-                            "\nThe EXECUTABLE file is called \"Kalvont.EXE\""
-                            "\nYou can run it from this directory or move it where you like.\n\n\n"
-                            "Press any key to abort.\n\n\n";
 
 std::string answer(const std::string &date_line)
 {
