@@ -5,17 +5,128 @@
 #include "console.h"
 #include "platform.h"
 
-bool split_copy(const char *command, char *file, std::size_t size, const char **dir)
+namespace {
+
+// Prints `text` (`size` bytes) with its control characters escaped: a PATH
+// entry is only shown, never obeyed by the terminal. Every other byte, a
+// backslash included (a path separator on some systems), is shown as it is.
+void print_shown(const char *text, std::size_t size)
+{
+    static const char letters[] = "abtnvfr";  // the C escapes of codes 7 to 13
+    for (std::size_t k = 0; k < size; ++k) {
+        auto c = static_cast<unsigned char>(text[k]);
+        if (c >= 32 && c != 127)
+            console_printf("%c", c);
+        else if (c >= 7 && c <= 13)
+            console_printf("\\%c", letters[c - 7]);
+        else
+            console_printf("\\%03o", c);
+    }
+}
+
+void print_shown(const char *text)
+{
+    print_shown(text, std::strlen(text));
+}
+
+// The result line of a copy that could not be made.
+bool cannot_copy(const char *file, const char *dir, const char *why)
+{
+    console_printf("Cannot copy %s to ", file);
+    print_shown(dir);
+    console_printf(": %s\n", why);
+    return false;
+}
+
+// Copies the data of `source` into the new copy.
+FileError copy_data(File source, File copy)
+{
+    char block[8192];
+    for (;;) {
+        std::size_t got;
+        FileError error = source_read(source, block, sizeof block, &got);
+        if (error || got == 0)
+            return error;
+        error = copy_write(copy, block, got);
+        if (error)
+            return error;
+    }
+}
+
+// Copies `file` into the directory `dir` (empty: the current one), replacing
+// an older copy there whole; prints one line of result.
+bool copy_into(const char *file, const char *dir)
+{
+    if (!*dir)
+        dir = ".";
+    char target[1024];  // the file's path there: room for any line the installer gives
+    if (console_format(target, sizeof target, "%s%c%s", dir, dir_separator, file)
+        >= int{sizeof target})
+        return cannot_copy(file, dir, "the directory name is too long");
+
+    File source;
+    bool regular;
+    FileError error = source_open(file, &source, &regular);
+    if (error) {
+        if (file_missing(error))
+            console_printf("File not found: %s\n", file);
+        else
+            console_printf("Cannot read %s: %s\n", file, file_error_text(error));
+        return false;
+    }
+    const char *refused = nullptr;
+    if (!regular) {
+        refused = "not a regular file";
+    } else {
+        switch (dir_state(dir, &error)) {
+        case Dir::found: break;
+        case Dir::missing: refused = "no such directory"; break;
+        case Dir::not_dir: refused = "not a directory"; break;
+        case Dir::failed: refused = file_error_text(error); break;
+        }
+    }
+    if (!refused && same_file(target, file, source))
+        refused = "a file cannot be copied onto itself";
+    if (!refused) {
+        File copy;
+        error = copy_create(dir, file, source, &copy);
+        if (!error) {
+            error = copy_data(source, copy);
+            if (error)
+                copy_drop(copy);
+            else
+                error = copy_place(copy, dir, target);
+        }
+        if (error)
+            refused = file_error_text(error);
+    }
+    source_close(source);
+    if (refused)
+        return cannot_copy(file, dir, refused);
+    console_print("1 file copied to ");
+    print_shown(dir);
+    console_print("\n");
+    return true;
+}
+
+// Splits "COPY <file>  <dir>" (`size` bytes at most): the file name runs to
+// the first blank, and the directory is all that follows the two blanks,
+// exactly. False for any other command, or a file name of `file_size` bytes
+// or more.
+bool split_copy(const char *command, std::size_t size, char *file, std::size_t file_size,
+                const char **dir)
 {
     static const char copy[] = "COPY ";
-    if (std::strncmp(command, copy, sizeof copy - 1) != 0)
+    if (size < sizeof copy - 1 || std::strncmp(command, copy, sizeof copy - 1) != 0)
         return false;
     const char *name = command + sizeof copy - 1;
-    const char *blank = std::strchr(name, ' ');
-    if (!blank || blank == name || blank[1] != ' ')
+    const char *end = command + size;
+    const char *blank = static_cast<const char *>(std::memchr(name, ' ', end - name));
+    if (!blank || blank == name || end - blank < 2 || blank[1] != ' '
+        || std::memchr(name, '\0', blank - name))
         return false;
     std::size_t length = static_cast<std::size_t>(blank - name);
-    if (length >= size)
+    if (length >= file_size)
         return false;
     std::memcpy(file, name, length);
     file[length] = '\0';
@@ -23,18 +134,31 @@ bool split_copy(const char *command, char *file, std::size_t size, const char **
     return true;
 }
 
-bool console_run(const char *command)
+}  // namespace
+
+bool console_run(const char *command, std::size_t size)
 {
+    std::size_t length = 0;
+    while (length < size && command[length] != '\0')
+        ++length;
+    const bool ended = length < size;  // a zero ends the line within its buffer
     char file[256];
     const char *dir;
     bool ok;
-    if (std::strcmp(command, "cls") == 0) {
+    if (ended && std::strcmp(command, "cls") == 0) {
         clear_screen();
         ok = true;
-    } else if (split_copy(command, file, sizeof file, &dir)) {
-        ok = copy_into(file, dir);
+    } else if (split_copy(command, length, file, sizeof file, &dir)) {
+        if (ended) {
+            ok = copy_into(file, dir);
+        } else {
+            console_printf("Cannot copy %s: the directory name is too long\n", file);
+            ok = false;
+        }
     } else {
-        console_printf("Bad command: %s\n", command);
+        console_print("Bad command: ");
+        print_shown(command, length);
+        console_print("\n");
         ok = false;
     }
     console_flush();

@@ -50,5 +50,7 @@ bool console_word(char *buf, std::size_t size);
 
 // The command interpreter: "cls" clears the screen; "COPY <file>  <directory>"
 // copies a file into a directory (empty: the current one), replacing any older
-// copy whole. Prints one line of result for COPY; returns false if it failed.
-bool console_run(const char *command);
+// copy whole. The command line is the bytes of `command` up to a zero, within
+// `size` bytes: one without its zero there is too long, and is refused. Prints
+// one line of result for COPY; returns false if it failed.
+bool console_run(const char *command, std::size_t size = static_cast<std::size_t>(-1));

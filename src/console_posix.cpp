@@ -371,78 +371,6 @@ int escape_code(int next)
     return alt_code(next);
 }
 
-// ---- The command interpreter ----------------------------------------------
-
-// Writes all of `buf`; false, with errno set, if it cannot.
-bool write_all(int fd, const char *buf, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t put = write(fd, buf, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return false;
-        buf += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// Copies the rest of `from` to `to`; false, with errno set, if it cannot.
-bool copy_data(int from, int to)
-{
-    char block[8192];
-    for (;;) {
-        ssize_t got = read(from, block, sizeof block);
-        if (got == 0)
-            return true;
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 || !write_all(to, block, static_cast<std::size_t>(got)))
-            return false;
-    }
-}
-
-// Why `file` cannot go to `target` in `dir`, or nullptr if it can.
-const char *copy_refused(const struct stat &source, const char *dir, const char *target)
-{
-    struct stat there {};
-    if (!S_ISREG(source.st_mode))
-        return "not a regular file";
-    if (stat(dir, &there) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? "no such directory" : std::strerror(errno);
-    if (!S_ISDIR(there.st_mode))
-        return "not a directory";
-    if (stat(target, &there) == 0 && there.st_dev == source.st_dev && there.st_ino == source.st_ino)
-        return "a file cannot be copied onto itself";
-    return nullptr;
-}
-
-// Writes the copy under a temporary name in `dir`, then renames it to
-// `target`; on failure removes it and returns the errno.
-int copy_beside(int from, const struct stat &source, const char *dir, const char *file,
-                const char *target)
-{
-    char temp[PATH_MAX];
-    if (std::snprintf(temp, sizeof temp, "%s/.%s.XXXXXX", dir, file) >= int{sizeof temp})
-        return ENAMETOOLONG;
-    int to = mkstemp(temp);
-    if (to < 0)
-        return errno;
-    int err = 0;
-    if (!copy_data(from, to)
-        || fchmod(to, source.st_mode & 0777) != 0  // executable, as the original
-        || fsync(to) != 0)                         // on disk before it takes the name
-        err = errno;
-    if (close(to) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && rename(temp, target) != 0)
-        err = errno;
-    if (err != 0)
-        unlink(temp);
-    return err;
-}
-
 }  // namespace
 
 bool keyboard_is_input()
@@ -490,39 +418,260 @@ std::size_t input_fill(char *buf, std::size_t size)
     return 0;
 }
 
-// The copy goes beside its final name first and is then renamed into place, so
-// that no half-written copy ever stands under that name and an older copy is
-// replaced whole.
-bool copy_into(const char *file, const char *dir)
+// ---- The copy -------------------------------------------------------------
+
+namespace {
+
+// The signals that end the process by default and can come from outside
+// while a copy is being written.
+const int copy_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM,
+                            SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT};
+constexpr std::size_t COPY_SIGNALS = sizeof copy_signals / sizeof copy_signals[0];
+struct sigaction before_copy[COPY_SIGNALS];  // the dispositions to put back after the copy
+bool caught_for_copy[COPY_SIGNALS];
+sigset_t unheld;  // the signal mask outside hold_signals()
+
+char temp_name[PATH_MAX];               // the new copy's name, while it has one ...
+volatile std::sig_atomic_t temp_named;  // ... which is while this is set
+
+// Removes the new copy if it has a name, then dies of the signal.
+void on_copy_signal(int sig)
 {
-    if (!*dir)
-        dir = ".";
-    char target[PATH_MAX];
-    if (std::snprintf(target, sizeof target, "%s/%s", dir, file) >= int{sizeof target}) {
-        console_printf("Cannot copy %s to %s: %s\n", file, dir, std::strerror(ENAMETOOLONG));
-        return false;
+    if (temp_named)
+        unlink(temp_name);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);  // delivered once the handler returns and unblocks it
+}
+
+sigset_t copy_signal_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : copy_signals)
+        sigaddset(&set, sig);
+    return set;
+}
+
+// Holds the copy's signals back while the new copy's name changes, so that
+// the handler sees the name and the flag agree; release_signals() lets them in.
+void hold_signals()
+{
+    sigset_t set = copy_signal_set();
+    sigprocmask(SIG_BLOCK, &set, &unheld);
+}
+
+void release_signals()
+{
+    sigprocmask(SIG_SETMASK, &unheld, nullptr);
+}
+
+// Until unguard_copy(), a signal that would end us removes the new copy first;
+// signals already ignored (as under nohup) stay ignored.
+void guard_copy()
+{
+    struct sigaction act {};
+    act.sa_handler = on_copy_signal;
+    act.sa_mask = copy_signal_set();
+    for (std::size_t k = 0; k < COPY_SIGNALS; ++k) {
+        // sigaction fails only for a signal that cannot be caught; these can.
+        caught_for_copy[k] = sigaction(copy_signals[k], nullptr, &before_copy[k]) == 0
+                             && before_copy[k].sa_handler != SIG_IGN
+                             && sigaction(copy_signals[k], &act, nullptr) == 0;
     }
-    int from = open(file, O_RDONLY | O_CLOEXEC);
-    if (from < 0) {
-        if (errno == ENOENT)
-            console_printf("File not found: %s\n", file);
-        else
-            console_printf("Cannot read %s: %s\n", file, std::strerror(errno));
-        return false;
+}
+
+void unguard_copy()
+{
+    for (std::size_t k = 0; k < COPY_SIGNALS; ++k)
+        if (caught_for_copy[k])
+            sigaction(copy_signals[k], &before_copy[k], nullptr);
+}
+
+// Gives the unnamed copy `fd` the name temp_name, whose last six characters
+// it picks. Called with the signals held.
+FileError name_copy(int fd)
+{
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    char *tail = temp_name + std::strlen(temp_name) - 6;
+    unsigned long seed = static_cast<unsigned long>(getpid());
+    for (int tries = 0; tries < 100; ++tries) {
+        std::snprintf(tail, 7, "%06lu", (seed * 100 + static_cast<unsigned long>(tries)) % 1000000);
+        if (linkat(AT_FDCWD, self, AT_FDCWD, temp_name, AT_SYMLINK_FOLLOW) == 0) {
+            temp_named = 1;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
     }
-    struct stat source {};
-    if (fstat(from, &source) != 0)
-        source.st_mode = 0;  // refused as not a regular file
-    const char *refused = copy_refused(source, dir, target);
-    int err = refused ? 0 : copy_beside(from, source, dir, file, target);
-    close(from);
-    if (refused || err) {
-        console_printf("Cannot copy %s to %s: %s\n", file, dir,
-                       refused ? refused : std::strerror(err));
-        return false;
+    return EEXIST;
+}
+
+// Puts the directory's new entry on disk, so that the copy survives a crash.
+FileError sync_dir(const char *dir)
+{
+    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    FileError error = fsync(fd) == 0 ? 0 : errno;
+    if (close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
+}  // namespace
+
+const char dir_separator = '/';
+
+const char *file_error_text(FileError error)
+{
+    return std::strerror(static_cast<int>(error));
+}
+
+bool file_missing(FileError error)
+{
+    return error == ENOENT;
+}
+
+FileError source_open(const char *name, File *source, bool *regular)
+{
+    // Without O_NONBLOCK a FIFO with no writer would hold the open for ever;
+    // O_NOCTTY: a terminal opened here does not become ours.
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st {};
+    int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &st) != 0 || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        FileError error = errno;
+        close(fd);
+        return error;
     }
-    console_printf("1 file copied to %s\n", dir);
-    return true;
+    *regular = S_ISREG(st.st_mode);
+    *source = fd;
+    return 0;
+}
+
+FileError source_read(File source, char *buf, std::size_t size, std::size_t *got)
+{
+    for (;;) {
+        ssize_t n = read(static_cast<int>(source), buf, size);
+        if (n >= 0) {
+            *got = static_cast<std::size_t>(n);
+            return 0;
+        }
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+void source_close(File source)
+{
+    close(static_cast<int>(source));  // read only: nothing is lost if this fails
+}
+
+Dir dir_state(const char *path, FileError *error)
+{
+    struct stat st {};
+    if (stat(path, &st) == 0)
+        return S_ISDIR(st.st_mode) ? Dir::found : Dir::not_dir;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return Dir::missing;
+    *error = errno;
+    return Dir::failed;
+}
+
+bool same_file(const char *path, const char *, File source)
+{
+    struct stat a {
+    }, b{};
+    return fstat(static_cast<int>(source), &a) == 0 && stat(path, &b) == 0 && a.st_dev == b.st_dev
+           && a.st_ino == b.st_ino;
+}
+
+// Unnamed (O_TMPFILE) where the file system offers it, so that not even
+// SIGKILL leaves anything behind; else under a name of its own, removed on
+// every way out that a signal handler sees. Its mode is the source's, less
+// the umask, as cp gives it.
+FileError copy_create(const char *dir, const char *name, File source, File *copy)
+{
+    struct stat st {};
+    if (fstat(static_cast<int>(source), &st) != 0)
+        return errno;
+    if (std::snprintf(temp_name, sizeof temp_name, "%s/.%s.XXXXXX", dir, name)
+        >= int{sizeof temp_name})
+        return ENAMETOOLONG;
+    mode_t mask = umask(0);
+    umask(mask);
+    guard_copy();
+    int fd = open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        hold_signals();
+        fd = mkstemp(temp_name);
+        FileError error = errno;
+        temp_named = fd >= 0;
+        release_signals();
+        if (fd < 0) {
+            unguard_copy();
+            return error;
+        }
+    }
+    if (fchmod(fd, st.st_mode & 0777 & ~mask) != 0) {
+        FileError error = errno;
+        copy_drop(fd);
+        return error;
+    }
+    *copy = fd;
+    return 0;
+}
+
+FileError copy_write(File copy, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t put = write(static_cast<int>(copy), data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return errno;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+FileError copy_place(File copy, const char *dir, const char *target)
+{
+    int fd = static_cast<int>(copy);
+    FileError error = fsync(fd) == 0 ? 0 : errno;  // on disk before it takes the name
+    hold_signals();
+    if (!error && !temp_named)
+        error = name_copy(fd);
+    if (!error && rename(temp_name, target) != 0)
+        error = errno;
+    if (!error)
+        temp_named = 0;  // it is the copy in place now
+    release_signals();
+    if (error) {
+        copy_drop(copy);
+        return error;
+    }
+    unguard_copy();
+    if (close(fd) != 0)
+        error = errno;
+    return error ? error : sync_dir(dir);
+}
+
+void copy_drop(File copy)
+{
+    close(static_cast<int>(copy));  // its data is not wanted
+    hold_signals();
+    if (temp_named)
+        unlink(temp_name);  // a failure is already being reported; nothing more to say
+    temp_named = 0;
+    release_signals();
+    unguard_copy();
 }
 
 void clear_screen()
@@ -530,5 +679,3 @@ void clear_screen()
     if (isatty(STDOUT_FILENO) == 1)
         console_print("\033[H\033[2J");  // cursor home, erase the screen
 }
-
-// ---- The interface --------------------------------------------------------

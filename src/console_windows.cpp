@@ -4,7 +4,7 @@
 #include "platform.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -146,60 +146,6 @@ int keyboard_key(int *second)
     return key;
 }
 
-namespace {
-
-// The Win32 error as text, without its line end.
-const char *error_text(DWORD error)
-{
-    static char text[256];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             error, 0, text, sizeof text, nullptr);
-    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.'))
-        --n;
-    if (n == 0)
-        console_format(text, sizeof text, "error %lu", static_cast<unsigned long>(error));
-    else
-        text[n] = '\0';
-    return text;
-}
-
-// Why `file` cannot go to `target` in `dir`, or nullptr if it can.
-const char *copy_refused(HANDLE from, const char *dir, const char *target)
-{
-    DWORD attributes = GetFileAttributesA(dir);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return "no such directory";
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return "not a directory";
-    HANDLE there = CreateFileA(target, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
-    if (there == INVALID_HANDLE_VALUE)
-        return nullptr;
-    BY_HANDLE_FILE_INFORMATION a, b;
-    bool same = GetFileInformationByHandle(from, &a) && GetFileInformationByHandle(there, &b)
-                && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber
-                && a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
-    CloseHandle(there);
-    return same ? "a file cannot be copied onto itself" : nullptr;
-}
-
-// Writes the copy under a temporary name in `dir`, then moves it to `target`;
-// on failure removes it and returns the error.
-DWORD copy_beside(const char *file, const char *dir, const char *target)
-{
-    char temp[MAX_PATH];
-    if (!GetTempFileNameA(dir, "kal", 0, temp))  // creates it, empty
-        return GetLastError();
-    if (CopyFileA(file, temp, FALSE)
-        && MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    DWORD error = GetLastError();
-    DeleteFileA(temp);
-    return error;
-}
-
-}  // namespace
-
 std::size_t input_fill(char *buf, std::size_t size)
 {
     // From a console, a line as typed; a ^Z at its start reads as the end.
@@ -208,41 +154,6 @@ std::size_t input_fill(char *buf, std::size_t size)
         && (!ReadFile(input_handle(), buf, static_cast<DWORD>(size), &got, nullptr) || got == 0))
         ended = true;
     return ended ? 0 : got;
-}
-
-// The copy goes beside its final name first and is then moved into place, so
-// that no half-written copy ever stands under that name and an older copy is
-// replaced whole.
-bool copy_into(const char *file, const char *dir)
-{
-    if (!*dir)
-        dir = ".";
-    char target[MAX_PATH];
-    if (console_format(target, sizeof target, "%s\\%s", dir, file) >= int{sizeof target}) {
-        console_printf("Cannot copy %s to %s: %s\n", file, dir,
-                       error_text(ERROR_FILENAME_EXCED_RANGE));
-        return false;
-    }
-    HANDLE from =
-        CreateFileA(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (from == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND)
-            console_printf("File not found: %s\n", file);
-        else
-            console_printf("Cannot read %s: %s\n", file, error_text(error));
-        return false;
-    }
-    const char *refused = copy_refused(from, dir, target);
-    CloseHandle(from);
-    DWORD error = refused ? 0 : copy_beside(file, dir, target);
-    if (refused || error) {
-        console_printf("Cannot copy %s to %s: %s\n", file, dir,
-                       refused ? refused : error_text(error));
-        return false;
-    }
-    console_printf("1 file copied to %s\n", dir);
-    return true;
 }
 
 void clear_screen()
@@ -259,4 +170,144 @@ void clear_screen()
     SetConsoleCursorPosition(out, home);
 }
 
-// ---- The interface --------------------------------------------------------
+// ---- The copy -------------------------------------------------------------
+
+namespace {
+
+char temp_name[MAX_PATH];  // the new copy's name
+
+HANDLE handle_of(File file)
+{
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file));
+}
+
+File file_of(HANDLE handle)
+{
+    return static_cast<File>(reinterpret_cast<std::intptr_t>(handle));
+}
+
+}  // namespace
+
+const char dir_separator = '\\';
+
+// The Win32 error as text, without its line end.
+const char *file_error_text(FileError error)
+{
+    static char text[256];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             error, 0, text, sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.'))
+        --n;
+    if (n == 0)
+        console_format(text, sizeof text, "error %lu", error);
+    else
+        text[n] = '\0';
+    return text;
+}
+
+bool file_missing(FileError error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+FileError source_open(const char *name, File *source, bool *regular)
+{
+    HANDLE from =
+        CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (from == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    *regular = GetFileType(from) == FILE_TYPE_DISK;  // not a pipe, a console or a device
+    *source = file_of(from);
+    return 0;
+}
+
+FileError source_read(File source, char *buf, std::size_t size, std::size_t *got)
+{
+    DWORD n;
+    if (!ReadFile(handle_of(source), buf, static_cast<DWORD>(size), &n, nullptr))
+        return GetLastError();
+    *got = n;
+    return 0;
+}
+
+void source_close(File source)
+{
+    CloseHandle(handle_of(source));  // read only: nothing is lost if this fails
+}
+
+Dir dir_state(const char *path, FileError *error)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return attributes & FILE_ATTRIBUTE_DIRECTORY ? Dir::found : Dir::not_dir;
+    *error = GetLastError();
+    return file_missing(*error) ? Dir::missing : Dir::failed;
+}
+
+bool same_file(const char *path, const char *, File source)
+{
+    HANDLE there = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    if (there == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION a, b;
+    bool same = GetFileInformationByHandle(handle_of(source), &a)
+                && GetFileInformationByHandle(there, &b)
+                && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber
+                && a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    CloseHandle(there);
+    return same;
+}
+
+// Under a unique name in `dir`, as a plain file: none of the source's
+// attributes (read-only among them) come with it, so that a failed move can
+// always delete it.
+FileError copy_create(const char *dir, const char *, File, File *copy)
+{
+    if (!GetTempFileNameA(dir, "kal", 0, temp_name))  // creates it, empty
+        return GetLastError();
+    HANDLE to = CreateFileA(temp_name, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (to == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        DeleteFileA(temp_name);
+        return error;
+    }
+    *copy = file_of(to);
+    return 0;
+}
+
+FileError copy_write(File copy, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        DWORD put;
+        if (!WriteFile(handle_of(copy), data, static_cast<DWORD>(size), &put, nullptr))
+            return GetLastError();
+        data += put;
+        size -= put;
+    }
+    return 0;
+}
+
+// MOVEFILE_WRITE_THROUGH waits for the move, not for the data: that is
+// flushed first.
+FileError copy_place(File copy, const char *, const char *target)
+{
+    DWORD error = 0;
+    if (!FlushFileBuffers(handle_of(copy)))
+        error = GetLastError();
+    if (!CloseHandle(handle_of(copy)) && !error)
+        error = GetLastError();
+    if (!error
+        && !MoveFileExA(temp_name, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (error)
+        DeleteFileA(temp_name);  // a failure is already being reported; nothing more to say
+    return error;
+}
+
+void copy_drop(File copy)
+{
+    CloseHandle(handle_of(copy));
+    DeleteFileA(temp_name);  // a failure is already being reported; nothing more to say
+}

@@ -24,7 +24,8 @@ const char program_name[] = "install";
 int main()
 {
     // The copy command; the first PATH entry goes straight after its two
-    // blanks, and the zeros behind it end the command.
+    // blanks, and the zeros behind it end the command. An entry that leaves
+    // no zero in it is too long, and the interpreter says so.
     char Command[256] = "COPY " KALVONT_FILE "  ";
     short n = sizeof "COPY " KALVONT_FILE "  " - 1;
     signed char ch;
@@ -51,13 +52,13 @@ int main()
     while (ch != PATH_SEPARATOR && ch != 0) {
         ch = *Path++;
         if (ch != PATH_SEPARATOR && ch != 0) {
-            if (n == sizeof Command - 1)
-                Reset();  // the entry does not fit with the terminating zero
+            if (n == sizeof Command)
+                break;  // full to its last byte: the rest would not fit either
             Command[n] = ch;
         }
         ++n;
     }
-    if (!console_run(Command))
+    if (!console_run(Command, sizeof Command))
         Reset();
 
     console_print("\n\n\n:) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :)\n\n\n");

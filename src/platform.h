@@ -18,11 +18,56 @@ int keyboard_key(int *second);
 // Clears the screen when standard output is a terminal or a console.
 void clear_screen();
 
-// Copies `file` into the directory `dir` (empty: the current one); prints one
-// line of result and returns whether the copy is in place.
-bool copy_into(const char *file, const char *dir);
+// The files COPY works on (command.cpp builds the copy from these), small
+// enough for any platform's own file calls.
 
-// Splits "COPY <file>  <dir>" (command.cpp): the file name runs to the first
-// blank, and the directory is all that follows the two blanks, exactly. False
-// for any other command, or a file name of `size` bytes or more.
-bool split_copy(const char *command, char *file, std::size_t size, const char **dir);
+// An open file: a descriptor or a handle, as the platform numbers them.
+using File = long long;
+
+// A platform's error code (errno, GetLastError(), a DOS error); 0 is none.
+using FileError = unsigned long;
+
+// The error as text, without a line end.
+const char *file_error_text(FileError error);
+
+// The separator between a directory and a name in a path.
+extern const char dir_separator;
+
+// Opens `name` to read, at once even when it is a FIFO with no writer; reads
+// then wait as usual. Says whether it is a regular file (not a directory,
+// FIFO or device).
+FileError source_open(const char *name, File *source, bool *regular);
+
+// Whether the error says that the file does not exist.
+bool file_missing(FileError error);
+
+// Up to `size` bytes of the file into `buf`; *got is 0 at its end.
+FileError source_read(File source, char *buf, std::size_t size, std::size_t *got);
+
+void source_close(File source);
+
+enum class Dir { found, missing, not_dir, failed };
+
+// What `path` is: an existing directory, nothing (no such path), something
+// that is not a directory, or unknown (the error says why).
+Dir dir_state(const char *path, FileError *error);
+
+// Whether `path` names the file `source_name`, open as `source` (a hard link
+// or the same path through a symbolic link is the same file).
+bool same_file(const char *path, const char *source_name, File source);
+
+// The new copy of `source`, created in `dir` for `name` but not yet under that
+// name, so that nothing half written ever stands there. One at a time: from
+// here until copy_place() or copy_drop() it goes away with the process,
+// however the process ends that the platform lets us see.
+FileError copy_create(const char *dir, const char *name, File source, File *copy);
+
+// Writes all of `size` bytes to the new copy.
+FileError copy_write(File copy, const char *data, std::size_t size);
+
+// Puts the copy, on disk, in place as `target` in `dir`, replacing a file
+// there whole; on failure removes it.
+FileError copy_place(File copy, const char *dir, const char *target);
+
+// Removes the new copy.
+void copy_drop(File copy);

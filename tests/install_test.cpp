@@ -1,37 +1,32 @@
 // install, end to end: each test runs it in a temporary directory holding a
 // stand-in calculator, with a PATH made for the test.
+#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "process.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string WELCOME =
-    "\n\n\nHello, welcome to the Kalvont Installation program.\n"
-    "\n(I knew you would be impressed.)"
-    "\n\nI'm installing just one, small file (about 26Kb) to the first place your PATH\n"
-    "indicates.\n\n"
-    "Is that OK?   (Y/N)\n\n";
-const std::string DECLINE = "\n\n\nSorry, couldn't install properly."
-                            "\nThe EXECUTABLE file is called \"Kalvont.EXE\""
-                            "\nYou can run it from this directory or move it where you like.\n\n\n"
-                            "Press any key to abort.\n\n\n";
-const std::string CLOSING =
-    "\n\n\n:) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :) :)\n\n\n"
-    "You should now be able to type \n           \"Kalvont\"\nat the command prompt to run the "
-    "program."
-    "\n\nIf you are running Windows, you can create an icon for it and it should run \nfine.\n\n"
-    "Read documentation for more information.\n\n\n"
-    "Hope you enjoy!  Press any key to exit.\n\n";
 const std::string CALCULATOR = "#!/bin/sh\necho a stand-in calculator\n";
 
 std::string contents(const fs::path &file)
@@ -64,6 +59,21 @@ protected:
         if (path)
             env.push_back("PATH=" + *path);
         return run({INSTALL}, keys, env, here.string());
+    }
+
+    // The environment: PATH names `place`; `named`: the file system offers
+    // no unnamed temporary file.
+    static Strings path_env(const std::string &place, bool named)
+    {
+        Strings vars{"PATH=" + place};
+        if (named) {
+            vars.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE);
+            // Under AddressSanitizer its runtime then comes second, which is harmless here.
+            const char *asan = std::getenv("ASAN_OPTIONS");
+            vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "")
+                           + ":verify_asan_link_order=0");
+        }
+        return vars;
     }
 
     // A new directory under the test's root.
@@ -167,19 +177,98 @@ TEST_F(Install, AFailedCopyDeclinesAndHarmsNothing)
     EXPECT_FALSE(fs::exists(fs::path(a) / "kalvont"));
 }
 
-TEST_F(Install, TakesTheLongestEntryThatFitsAndDeclinesOneLonger)
+TEST_F(Install, RefusesACalculatorThatIsNotARegularFileWithoutWaiting)
+{
+    const std::string a = dir("a");
+    using Make = void (*)(const fs::path &);
+    const Make makes[] = {
+        [](const fs::path &p) { ASSERT_EQ(mkfifo(p.c_str(), 0755), 0); },  // no writer, ever
+        [](const fs::path &p) { fs::create_directory(p); },
+        [](const fs::path &p) { fs::create_symlink("/dev/null", p); },
+    };
+    for (Make make : makes) {
+        fs::remove_all(here / "kalvont");
+        make(here / "kalvont");
+        Outcome o = install(a, "y");
+        EXPECT_EQ(o.out,
+                  WELCOME + "Cannot copy kalvont to " + a + ": not a regular file\n" + DECLINE);
+        EXPECT_EQ(o.status, 255);
+        EXPECT_FALSE(fs::exists(fs::path(a) / "kalvont"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator()), 0);
+    }
+}
+
+TEST_F(Install, TheCopysModeIsTheOriginalsLessTheUmask)
+{
+    struct Case {
+        mode_t source, mask, copy;
+    };
+    const Case cases[] = {
+        {0777, 022, 0755}, {0777, 077, 0700}, {0755, 0, 0755},
+        {0750, 027, 0750}, {0640, 022, 0640}, {04755, 022, 0755},
+    };
+    const std::string a = dir("a");
+    for (const Case &c : cases) {
+        fs::remove(fs::path(a) / "kalvont");
+        ASSERT_EQ(chmod((here / "kalvont").c_str(), c.source), 0);
+        mode_t ours = umask(c.mask);  // the child inherits it
+        Outcome o = install(a, "y");
+        umask(ours);
+        EXPECT_EQ(o.status, 0);
+        struct stat st {};
+        ASSERT_EQ(stat((fs::path(a) / "kalvont").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.copy) << std::oct << c.source << " under " << c.mask;
+    }
+}
+
+TEST_F(Install, ControlCharactersOfTheEntryAreShownEscaped)
+{
+    // As ls -b shows them; a backslash and bytes from 128 up stay as they are.
+    struct Case {
+        std::string name, shown;
+    };
+    const Case cases[] = {
+        {"\a\b\t\n\v\f\r", "\\a\\b\\t\\n\\v\\f\\r"},
+        {"\x1b]0;owned\x07", "\\033]0;owned\\a"},
+        {"\x1b[2J\x1b[8m", "\\033[2J\\033[8m"},
+        {std::string("\x01\x06\x0e\x1f\x7f", 5), "\\001\\006\\016\\037\\177"},
+        {"back\\slash \xc3\xa9 ~", "back\\slash \xc3\xa9 ~"},
+    };
+    for (const Case &c : cases) {
+        const std::string place = dir("e/" + c.name), shown = (root / "e").string() + "/" + c.shown;
+        Outcome o = install(place, "y");
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + shown + "\n" + CLOSING) << c.shown;
+        EXPECT_EQ(contents(fs::path(place) / "kalvont"), CALCULATOR);
+        const std::string missing = place + "\x1b";
+        o = install(missing, "y");
+        EXPECT_EQ(o.out, WELCOME + "Cannot copy kalvont to " + shown + "\\033: no such directory\n"
+                             + DECLINE)
+            << c.shown;
+    }
+}
+
+TEST_F(Install, TakesTheLongestEntryThatFitsAndSaysWhyOneLongerDoesNot)
 {
     // The command holds 255 characters: "COPY kalvont  " and 241 more.
-    const std::string fits(241, 'd'), too_long(242, 'e');
+    const std::string fits(241, 'd');
     fs::create_directory(here / fits);
-    fs::create_directory(here / too_long);
     Outcome o = install(fits + ":/usr/bin", "y");
     EXPECT_EQ(o.out, WELCOME + "1 file copied to " + fits + "\n" + CLOSING);
     EXPECT_EQ(contents(here / fits / "kalvont"), CALCULATOR);
-    o = install(too_long + ":/usr/bin", "y");
-    EXPECT_EQ(o.out, WELCOME + DECLINE);
-    EXPECT_EQ(o.status, 255);
-    EXPECT_FALSE(fs::exists(here / too_long / "kalvont"));
+    // Longer still than a 16-bit count of them: nothing wraps round.
+    for (std::size_t length : {242, 243, 5000, 70000}) {
+        const std::string too_long(length, 'e');
+        if (length < 256)
+            fs::create_directory(here / too_long);
+        o = install(too_long + ":/usr/bin", "y");
+        EXPECT_EQ(o.out,
+                  WELCOME + "Cannot copy kalvont: the directory name is too long\n" + DECLINE)
+            << length;
+        EXPECT_EQ(o.status, 255);
+        if (length < 256) {
+            EXPECT_FALSE(fs::exists(here / too_long / "kalvont"));
+        }
+    }
 }
 
 TEST_F(Install, AHostileEntryIsOnlyADirectoryName)
@@ -230,6 +319,183 @@ TEST_F(Install, AtATerminalTheKeyIsRawAndTheTerminalComesBack)
         EXPECT_TRUE(same_settings(t.settings(), t.initial));
         EXPECT_EQ(t.leftover(), "");
         expect_no_copy_in(a);
+    }
+}
+
+// The copy of a calculator big enough to be caught in the middle (a sparse
+// file of 4 GiB), into a directory that holds an older copy.
+class InterruptedInstall : public Install {
+protected:
+    void SetUp() override
+    {
+        Install::SetUp();
+        fs::resize_file(here / "kalvont", std::uintmax_t{4} << 30);
+        dest = dir("dest");
+        write_file(fs::path(dest) / "kalvont", OLDER, fs::perms(0755));
+        std::ofstream(root / "keys") << "y";
+    }
+
+    // Starts install, its input the key y from a file, its output thrown away.
+    pid_t start(bool named, bool hangup_ignored)
+    {
+        const std::string keys = (root / "keys").string(), where = here.string();
+        const Strings vars = path_env(dest, named);
+        std::vector<char *> argv{const_cast<char *>(INSTALL), nullptr}, envp;
+        for (const std::string &v : vars)
+            envp.push_back(const_cast<char *>(v.c_str()));
+        envp.push_back(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {
+            int in = open(keys.c_str(), O_RDONLY), out = open("/dev/null", O_WRONLY);
+            if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0
+                || chdir(where.c_str()) != 0)
+                _exit(127);
+            if (hangup_ignored)
+                signal(SIGHUP, SIG_IGN);  // as nohup leaves it
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // Waits until `pid` has a file in `dest` open: the copy is being
+    // written. Its name as the process sees it; "" if that does not happen.
+    std::string copy_underway(pid_t pid) const
+    {
+        const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+        for (int tries = 0; tries < 5000; ++tries) {
+            std::error_code ec;
+            for (const auto &fd : fs::directory_iterator(fds, ec)) {
+                std::string to = fs::read_symlink(fd.path(), ec).string();
+                if (!ec && to.compare(0, dest.size() + 1, dest + "/") == 0)
+                    return to;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return "";
+    }
+
+    // The copy is underway, unnamed or under a name of its own as `named` says.
+    void expect_copy_underway(pid_t pid, bool named) const
+    {
+        const std::string open = copy_underway(pid);
+        ASSERT_NE(open, "") << "no copy began";
+        if (named) {
+            EXPECT_EQ(fs::path(open).filename().string().compare(0, 9, ".kalvont."), 0) << open;
+            EXPECT_TRUE(fs::exists(open)) << open;
+        } else {
+            EXPECT_NE(open.find(" (deleted)"), std::string::npos) << open;
+            EXPECT_EQ(entries(), 1) << "the unnamed copy has a name";
+        }
+    }
+
+    long entries() const
+    {
+        return std::distance(fs::directory_iterator(dest), fs::directory_iterator());
+    }
+
+    // `dest` holds the older copy alone, as it was.
+    void expect_as_it_was() const
+    {
+        EXPECT_EQ(entries(), 1) << "something was left beside the older copy";
+        EXPECT_EQ(contents(fs::path(dest) / "kalvont"), OLDER);
+    }
+
+    static int status_of(pid_t pid)
+    {
+        int wstatus = 0;
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (waitpid(pid, &wstatus, WNOHANG) == pid)
+                return WIFSIGNALED(wstatus) ? 128 + WTERMSIG(wstatus) : WEXITSTATUS(wstatus);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &wstatus, 0);
+        return -1;
+    }
+
+    const std::string OLDER = "an older calculator\n";
+    std::string dest;
+};
+
+TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
+{
+    struct Case {
+        int sig;
+        bool named;
+    };
+    // SIGKILL cannot be caught: only an unnamed copy goes with the process then.
+    const Case cases[] = {
+        {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, false},
+        {SIGINT, true},  {SIGTERM, true},  {SIGHUP, true},  {SIGQUIT, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.named ? ", named" : ", unnamed"));
+        pid_t pid = start(c.named, false);
+        expect_copy_underway(pid, c.named);
+        kill(pid, c.sig);
+        EXPECT_EQ(status_of(pid), 128 + c.sig) << "it did not die of the signal";
+        expect_as_it_was();
+    }
+}
+
+TEST_F(InterruptedInstall, ControlCAtATerminalLeavesTheDestinationAsItWas)
+{
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        Terminal t({INSTALL}, path_env(dest, named), here.string());
+        ASSERT_TRUE(t.awaits_key());
+        t.type("y");
+        expect_copy_underway(t.pid, named);
+        t.type("\x03");
+        EXPECT_EQ(t.finish(), 128 + SIGINT);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        expect_as_it_was();
+    }
+}
+
+TEST_F(InterruptedInstall, AHangupIgnoredStaysIgnoredDuringTheCopy)
+{
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        pid_t pid = start(named, true);
+        expect_copy_underway(pid, named);
+        kill(pid, SIGHUP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int wstatus;
+        EXPECT_EQ(waitpid(pid, &wstatus, WNOHANG), 0) << "SIGHUP ended it";
+        kill(pid, SIGTERM);
+        EXPECT_EQ(status_of(pid), 128 + SIGTERM);
+        expect_as_it_was();
+    }
+}
+
+TEST_F(Install, AfterTheCopyTheSignalsRestoreTheTerminalAgain)
+{
+    // The copy's own handlers are gone once it is in place: a signal at the
+    // closing key puts the terminal back, as at any key.
+    const std::string a = dir("a");
+    Terminal t({INSTALL}, {"PATH=" + a}, here.string());
+    ASSERT_TRUE(t.awaits_key());
+    t.type("y");
+    ASSERT_TRUE(t.shows("Press any key to exit.\r\n\r\n"));
+    ASSERT_TRUE(t.awaits_key());
+    kill(t.pid, SIGTERM);
+    EXPECT_EQ(t.finish(), 128 + SIGTERM);
+    EXPECT_TRUE(same_settings(t.settings(), t.initial));
+    EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+}
+
+TEST_F(Install, BothWaysOfWritingTheCopyPutItInPlace)
+{
+    const std::string a = dir("a");
+    for (bool named : {false, true}) {
+        write_file(fs::path(a) / "kalvont", "an older calculator\n", fs::perms(0644));
+        Outcome o = run({INSTALL}, "y", path_env(a, named), here.string());
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << named;
+        EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+        EXPECT_EQ(fs::status(fs::path(a) / "kalvont").permissions(), fs::perms(0755));
+        EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator()), 1);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +28,6 @@ const std::string PROMPTS =
 const std::string IMPROPER =
     "\n\n\nImproper Date.\n\nSyntax should be as follows:\nMM DD YYYY\n\nPress a key to abort.\n\n";
 const std::string CREDIT = "Program by the Kalvont maintainers\nmaintainers@kalvont.example\n\n";
-const std::string DECLINE = "\n\n\nSorry, couldn't install properly."
-                            "\nThe EXECUTABLE file is called \"Kalvont.EXE\""
-                            "\nYou can run it from this directory or move it where you like.\n\n\n"
-                            "Press any key to abort.\n\n\n";
 
 std::string answer(const std::string &date_line)
 {
@@ -280,8 +277,36 @@ TEST_F(WindowsInstall, TakesTheLongestEntryThatFitsAndDeclinesOneLonger)
     EXPECT_EQ(install(windows_path(root / fits), "y").status, 0);
     EXPECT_TRUE(fs::exists(root / fits / "KALVONT.EXE"));
     Outcome o = install(windows_path(root / too_long), "y");
+    EXPECT_NE(o.out.find("\r\nCannot copy KALVONT.EXE: the directory name is too long\r\n"
+                         + crlf(DECLINE)),
+              std::string::npos)
+        << o.out;
     EXPECT_EQ(o.status, 255);
     EXPECT_FALSE(fs::exists(root / too_long / "KALVONT.EXE"));
+}
+
+TEST_F(WindowsInstall, AReadOnlyCalculatorCopiesAndItsCopyIsNotReadOnly)
+{
+    // Wine shows the read-only attribute as a file without write permission.
+    const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(here / "KALVONT.EXE", read_only);
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a");
+    Outcome o = install(a, "y");
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_EQ(contents(root / "a" / "KALVONT.EXE"), "a stand-in calculator\n");
+    EXPECT_NE(fs::status(root / "a" / "KALVONT.EXE").permissions() & fs::perms::owner_write,
+              fs::perms::none);
+
+    // A directory in the way: the move fails, and the new copy, made of a
+    // read-only file, is removed all the same.
+    fs::remove(root / "a" / "KALVONT.EXE");
+    fs::create_directory(root / "a" / "KALVONT.EXE");
+    o = install(a, "y");
+    EXPECT_EQ(o.status, 255) << o.out;
+    EXPECT_NE(o.out.find("Cannot copy KALVONT.EXE to " + a + ": "), std::string::npos) << o.out;
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "a"), fs::directory_iterator()), 1)
+        << "the new copy was left beside the directory";
 }
 
 TEST_F(WindowsInstall, AHostileEntryRunsNothing)

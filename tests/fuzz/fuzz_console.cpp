@@ -18,6 +18,7 @@ bool copy_succeeds;
 namespace {
 const unsigned char *in;
 std::size_t in_left;
+std::string opened;  // the file the copy is made of
 }  // namespace
 
 void start(const unsigned char *data, std::size_t size)
@@ -90,8 +91,61 @@ void clear_screen()
     ++fuzz::clears;
 }
 
-bool copy_into(const char *file, const char *dir)
+// The files: `kalvont`, or any other name, is an empty regular file, every
+// directory exists, and the copy fails as copy_succeeds says.
+const char dir_separator = '/';
+
+const char *file_error_text(FileError)
 {
-    fuzz::copies.push_back({file, dir});
-    return fuzz::copy_succeeds;
+    return "failed";
 }
+
+FileError source_open(const char *name, File *source, bool *regular)
+{
+    fuzz::opened = name;
+    *source = 3;
+    *regular = true;
+    return 0;
+}
+
+bool file_missing(FileError)
+{
+    return false;
+}
+
+FileError source_read(File, char *, std::size_t, std::size_t *got)
+{
+    *got = 0;
+    return 0;
+}
+
+void source_close(File) {}
+
+Dir dir_state(const char *, FileError *)
+{
+    return Dir::found;
+}
+
+bool same_file(const char *, const char *, File)
+{
+    return false;
+}
+
+FileError copy_create(const char *dir, const char *, File, File *copy)
+{
+    fuzz::copies.push_back({fuzz::opened, dir});
+    *copy = 4;
+    return 0;
+}
+
+FileError copy_write(File, const char *, std::size_t)
+{
+    return 0;
+}
+
+FileError copy_place(File, const char *, const char *)
+{
+    return fuzz::copy_succeeds ? 0 : 1;
+}
+
+void copy_drop(File) {}

@@ -33,8 +33,8 @@ extern std::string output;
 struct Copy {
     std::string file, dir;
 };
-extern std::vector<Copy> copies;  // every copy_into(), in order
+extern std::vector<Copy> copies;  // every copy begun, in order (dir "." for the current one)
 extern int clears;                // how often the screen was cleared
-extern bool copy_succeeds;        // what copy_into() reports
+extern bool copy_succeeds;        // whether a copy, once written, goes in place
 
 }  // namespace fuzz

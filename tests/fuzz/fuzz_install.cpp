@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         __builtin_trap();
     if (yes && entry.size() <= 241) {
         if (fuzz::copies.size() != 1 || fuzz::copies[0].file != "kalvont"
-            || fuzz::copies[0].dir != entry)
+            || fuzz::copies[0].dir != (entry.empty() ? "." : entry))
             __builtin_trap();
         if (status != (fuzz::copy_succeeds ? 0 : -1))
             __builtin_trap();
