@@ -20,7 +20,7 @@ void print_shown(const char *text, std::size_t size)
         else if (c >= 7 && c <= 13)
             console_printf("\\%c", letters[c - 7]);
         else
-            console_printf("\\%03o", c);
+            console_printf("\\%c%c%c", '0' + (c >> 6), '0' + (c >> 3 & 7), '0' + (c & 7));
     }
 }
 
