@@ -36,10 +36,16 @@ termios keymode;                        // the settings while a key is awaited
 volatile std::sig_atomic_t in_keymode;  // a key is awaited: the terminal is, or goes, in key mode
 int pushed_back = -1;                   // a byte read after a key that began the next one
 
+// The new copy's name while it has one (see copy_create), which is while
+// temp_named is set: a signal that ends us removes it.
+char temp_name[PATH_MAX];
+volatile std::sig_atomic_t temp_named;
+
 // The signals whose default ends the process, then those that stop it; we
-// catch those that are at their default when the first key is awaited.
-constexpr int ENDING[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2,
-                          SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// catch those that are at their default when the first key is awaited or the
+// first copy begins.
+constexpr int ENDING[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
+                          SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT};
 constexpr int STOPPING[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 sigset_t caught;  // all we catch, SIGCONT too: blocked in each handler and around each mode change
 
@@ -58,7 +64,8 @@ void set_mode(const termios &mode)
 }
 
 // Restores the terminal, then lets the signal do what it would have done:
-// end the process, or stop it and, once continued, take key mode back.
+// end the process, the half-written copy removed first, or stop it and, once
+// continued, take key mode back.
 void on_signal(int sig)
 {
     int saved_errno = errno;
@@ -72,6 +79,8 @@ void on_signal(int sig)
     sigemptyset(&just_sig);
     sigaddset(&just_sig, sig);
     if (sig != SIGTSTP && sig != SIGTTIN && sig != SIGTTOU) {
+        if (temp_named)
+            unlink(temp_name);
         // Dies of the signal as soon as the handler returns and unblocks it.
         raise(sig);
         return;
@@ -111,8 +120,8 @@ void catch_signal(int sig, void (*handler)(int))
     sigaction(sig, &act, nullptr);
 }
 
-// Catches, once, what can end or stop us while the terminal is in key mode,
-// and SIGCONT, after which key mode is set again.
+// Catches, once, what can end or stop us while the terminal is in key mode
+// or a copy is half written, and SIGCONT, after which key mode is set again.
 void catch_signals()
 {
     static bool done;
@@ -422,73 +431,6 @@ std::size_t input_fill(char *buf, std::size_t size)
 
 namespace {
 
-// The signals that end the process by default and can come from outside
-// while a copy is being written.
-const int copy_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM,
-                            SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT};
-constexpr std::size_t COPY_SIGNALS = sizeof copy_signals / sizeof copy_signals[0];
-struct sigaction before_copy[COPY_SIGNALS];  // the dispositions to put back after the copy
-bool caught_for_copy[COPY_SIGNALS];
-sigset_t unheld;  // the signal mask outside hold_signals()
-
-char temp_name[PATH_MAX];               // the new copy's name, while it has one ...
-volatile std::sig_atomic_t temp_named;  // ... which is while this is set
-
-// Removes the new copy if it has a name, then dies of the signal.
-void on_copy_signal(int sig)
-{
-    if (temp_named)
-        unlink(temp_name);
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigaction(sig, &dfl, nullptr);
-    raise(sig);  // delivered once the handler returns and unblocks it
-}
-
-sigset_t copy_signal_set()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : copy_signals)
-        sigaddset(&set, sig);
-    return set;
-}
-
-// Holds the copy's signals back while the new copy's name changes, so that
-// the handler sees the name and the flag agree; release_signals() lets them in.
-void hold_signals()
-{
-    sigset_t set = copy_signal_set();
-    sigprocmask(SIG_BLOCK, &set, &unheld);
-}
-
-void release_signals()
-{
-    sigprocmask(SIG_SETMASK, &unheld, nullptr);
-}
-
-// Until unguard_copy(), a signal that would end us removes the new copy first;
-// signals already ignored (as under nohup) stay ignored.
-void guard_copy()
-{
-    struct sigaction act {};
-    act.sa_handler = on_copy_signal;
-    act.sa_mask = copy_signal_set();
-    for (std::size_t k = 0; k < COPY_SIGNALS; ++k) {
-        // sigaction fails only for a signal that cannot be caught; these can.
-        caught_for_copy[k] = sigaction(copy_signals[k], nullptr, &before_copy[k]) == 0
-                             && before_copy[k].sa_handler != SIG_IGN
-                             && sigaction(copy_signals[k], &act, nullptr) == 0;
-    }
-}
-
-void unguard_copy()
-{
-    for (std::size_t k = 0; k < COPY_SIGNALS; ++k)
-        if (caught_for_copy[k])
-            sigaction(copy_signals[k], &before_copy[k], nullptr);
-}
-
 // Gives the unnamed copy `fd` the name temp_name, whose last six characters
 // it picks. Called with the signals held.
 FileError name_copy(int fd)
@@ -605,18 +547,16 @@ FileError copy_create(const char *dir, const char *name, File source, File *copy
         return ENAMETOOLONG;
     mode_t mask = umask(0);
     umask(mask);
-    guard_copy();
+    catch_signals();
     int fd = open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
-        hold_signals();
+        sigset_t old = block_caught(false);
         fd = mkstemp(temp_name);
         FileError error = errno;
         temp_named = fd >= 0;
-        release_signals();
-        if (fd < 0) {
-            unguard_copy();
+        unblock(old);
+        if (fd < 0)
             return error;
-        }
     }
     if (fchmod(fd, st.st_mode & 0777 & ~mask) != 0) {
         FileError error = errno;
@@ -645,19 +585,18 @@ FileError copy_place(File copy, const char *dir, const char *target)
 {
     int fd = static_cast<int>(copy);
     FileError error = fsync(fd) == 0 ? 0 : errno;  // on disk before it takes the name
-    hold_signals();
+    sigset_t old = block_caught(false);
     if (!error && !temp_named)
         error = name_copy(fd);
     if (!error && rename(temp_name, target) != 0)
         error = errno;
     if (!error)
         temp_named = 0;  // it is the copy in place now
-    release_signals();
+    unblock(old);
     if (error) {
         copy_drop(copy);
         return error;
     }
-    unguard_copy();
     if (close(fd) != 0)
         error = errno;
     return error ? error : sync_dir(dir);
@@ -666,12 +605,11 @@ FileError copy_place(File copy, const char *dir, const char *target)
 void copy_drop(File copy)
 {
     close(static_cast<int>(copy));  // its data is not wanted
-    hold_signals();
+    sigset_t old = block_caught(false);
     if (temp_named)
         unlink(temp_name);  // a failure is already being reported; nothing more to say
     temp_named = 0;
-    release_signals();
-    unguard_copy();
+    unblock(old);
 }
 
 void clear_screen()
