@@ -247,10 +247,10 @@ void Terminal::type(const std::string &keys)
         fail("write to the terminal");
 }
 
-bool Terminal::shows(const std::string &text, std::string (*view)(const std::string &))
+bool Terminal::shows(const std::string &text, std::string (*view)(const std::string &), int ms)
 {
     auto seen = [&] { return (view ? view(screen) : screen).find(text) != std::string::npos; };
-    for (auto until = Clock::now() + PATIENCE; Clock::now() < until; pump(20))
+    for (auto until = Clock::now() + std::chrono::milliseconds(ms); Clock::now() < until; pump(20))
         if (seen())
             return true;
     return seen();

@@ -33,8 +33,9 @@ public:
     Terminal &operator=(const Terminal &) = delete;
 
     void type(const std::string &keys);  // as typed at the keyboard
-    // The output so far holds `text`, within 5 s; as seen through `view`, if given.
-    bool shows(const std::string &text, std::string (*view)(const std::string &) = nullptr);
+    // The output so far holds `text`, within `ms` (5 s); as seen through `view`, if given.
+    bool shows(const std::string &text, std::string (*view)(const std::string &) = nullptr,
+               int ms = 5000);
     bool awaits_key();           // input is raw (no ICANON), within 5 s
     bool is_line_mode();         // input is canonical and echoing, within 5 s
     bool still_running(int ms);  // has not ended after `ms`

@@ -158,7 +158,15 @@ TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
     };
     Terminal t({WINE, KEYPROBE_EXE}, wine_env());
     ASSERT_TRUE(t.awaits_key());  // Wine's console has the terminal: keys typed now are its
-    std::string expected;
+    // A key typed while Wine's console is still starting can be lost, and on a
+    // busy machine the start takes seconds; so the first key is typed until it
+    // arrives (20 s at most): from then on the probe reads.
+    std::string expected = "97\n";
+    for (int tries = 0; tries < 40 && !t.shows(expected, plain, 500); ++tries)
+        t.type("a");
+    ASSERT_TRUE(t.still_running(300)) << plain(t.screen);  // and a slow one has come too
+    expected = plain(t.screen);
+    ASSERT_NE(expected.find("97\n"), std::string::npos) << ::testing::PrintToString(t.screen);
     for (const Case &c : cases) {
         // As at any console, a ^C typed between two key reads is a signal, not
         // a key; Wine's terminal shows no sign of a read, so give it time to begin.
