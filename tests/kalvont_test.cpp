@@ -268,7 +268,7 @@ TEST(Terminal, ANonBlockingTerminalIsStillWaitedFor)
 TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
 {
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
-                    SIGXFSZ, SIGVTALRM, SIGPROF}) {
+                    SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT}) {
         Terminal t({KALVONT, "12", "25", "1999"});
         ASSERT_TRUE(t.awaits_key());
         kill(t.pid, sig);
