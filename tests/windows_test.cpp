@@ -158,22 +158,17 @@ TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
     };
     Terminal t({WINE, KEYPROBE_EXE}, wine_env());
     ASSERT_TRUE(t.awaits_key());  // Wine's console has the terminal: keys typed now are its
-    // A key typed while Wine's console is still starting can be lost, and on a
-    // busy machine the start takes seconds; so the first key is typed until it
-    // arrives (20 s at most): from then on the probe reads.
-    std::string expected = "97\n";
-    for (int tries = 0; tries < 40 && !t.shows(expected, plain, 500); ++tries)
-        t.type("a");
-    ASSERT_TRUE(t.still_running(300)) << plain(t.screen);  // and a slow one has come too
-    expected = plain(t.screen);
-    ASSERT_NE(expected.find("97\n"), std::string::npos) << ::testing::PrintToString(t.screen);
+    std::string expected;
     for (const Case &c : cases) {
         // As at any console, a ^C typed between two key reads is a signal, not
         // a key; Wine's terminal shows no sign of a read, so give it time to begin.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         t.type(*c.bytes ? c.bytes : std::string(1, '\0'));  // "": a zero byte
         expected += c.codes;
-        ASSERT_TRUE(t.shows(expected, plain)) << c.name << ": " << plain(t.screen);
+        // Wine's console may take seconds to start on a busy machine; the
+        // first key waits in its input until then.
+        int patience_ms = &c == cases ? 20000 : 5000;
+        ASSERT_TRUE(t.shows(expected, plain, patience_ms)) << c.name << ": " << plain(t.screen);
     }
     t.type("q");
     EXPECT_EQ(t.finish(), 0);
