@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "format.h"
 #include "input.h"
 #include "platform.h"
 
@@ -50,18 +51,16 @@ void console_print(const char *text)
     fuzz::output += text;
 }
 
+// Through the programs' own formatter, so that the targets see its output.
 void console_printf(const char *format, ...)  // NOLINT(cert-dcl50-cpp)
 {
     va_list args, again;
     va_start(args, format);
     va_copy(again, args);
-    int n =
-        std::vsnprintf(nullptr, 0, format, args);  // NOLINT(clang-analyzer-valist.Uninitialized)
+    int n = console_vformat(nullptr, nullptr, 0, format, &args);
     va_end(args);
-    if (n < 0)
-        __builtin_trap();
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), format, again);
+    console_vformat(nullptr, &text[0], text.size(), format, &again);
     va_end(again);
     text.pop_back();
     fuzz::output += text;
