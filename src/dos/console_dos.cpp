@@ -47,14 +47,14 @@ int keyboard_key(int *second)
 }
 
 // At the console DOS hands over a typed line at a time, with its CR LF when
-// the buffer has room for a whole line; a Control-Z at a line's start reads as
-// the end.
+// the buffer has room for a whole line (128 bytes); a line that starts with
+// Control-Z is the end of input, as DOS's own programs take it.
 std::size_t input_fill(char *buf, std::size_t size)
 {
     if (ended)
         return 0;
     Regs r{0x3F00, 0, static_cast<unsigned short>(size < 0xFFFF ? size : 0xFFFF), near(buf), 0, 0};
-    if (dos_call(r) || r.ax == 0) {
+    if (dos_call(r) || r.ax == 0 || (keyboard_is_input() && buf[0] == '\x1A')) {
         ended = true;
         return 0;
     }
