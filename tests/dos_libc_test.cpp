@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/libc.h"
+#include <unistd.h>  // environ
 
-extern char **environ;
+#include "dos/libc.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(DosLibc, MemoryFunctionsAgreeWithTheHosts)
     // Overlaps either way, none, and none at all.
     struct Move {
         std::size_t to, from, n;
-    } moves[] = {{0, 4, 8}, {4, 0, 8}, {3, 3, 5}, {0, 8, 8}, {2, 1, 0}, {1, 0, 15}};
+    } const moves[] = {{0, 4, 8}, {4, 0, 8}, {3, 3, 5}, {0, 8, 8}, {2, 1, 0}, {1, 0, 15}};
     for (const auto &m : moves) {
         char ours[sizeof source], theirs[sizeof source];
         std::memcpy(ours, source, sizeof source);
@@ -60,8 +60,9 @@ TEST(DosLibc, MemoryFunctionsAgreeWithTheHosts)
     EXPECT_EQ(dos_libc::memcpy(ours, source, sizeof source), ours);
     EXPECT_STREQ(ours, source);
     std::memcpy(theirs, source, sizeof source);
-    EXPECT_EQ(dos_libc::memset(ours + 2, 0x1e5, 7), ours + 2);  // the byte is c's low 8 bits
-    std::memset(theirs + 2, 0x1e5, 7);
+    const int fill = 0x1e5;  // the byte is its low 8 bits
+    EXPECT_EQ(dos_libc::memset(ours + 2, fill, 7), ours + 2);
+    std::memset(theirs + 2, fill, 7);  // NOLINT(bugprone-suspicious-memset-usage): on purpose
     EXPECT_EQ(std::memcmp(ours, theirs, sizeof source), 0);
 }
 
@@ -103,8 +104,7 @@ TEST(DosLibc, StrtolAgreesWithTheHostsInBase10)
         min + "0",
         "99999999999999999999999999x",
         "-99999999999999999999999999",
-        "\xb2"
-        "5",
+        "\xb2\x35",
     };
     for (const std::string &text : numbers) {
         char *our_end = nullptr, *their_end = nullptr;
@@ -120,6 +120,7 @@ TEST(DosLibc, StrtolAgreesWithTheHostsInBase10)
 const char *host_getenv(std::vector<std::string> &entries, const char *name)
 {
     std::vector<char *> env;
+    env.reserve(entries.size() + 1);
     for (std::string &e : entries)
         env.push_back(e.data());
     env.push_back(nullptr);
@@ -156,7 +157,7 @@ TEST(DosLibc, EnvFindAgreesWithTheHostsGetenv)
     }
 }
 
-TEST(DosLibc, SplitWordsSplitsAsStrtokAtBlanksAndTabs)
+TEST(DosLibc, SplitWordsSplitsAsStrtokRAtBlanksAndTabs)
 {
     const char *const lines[] = {
         "",     "   ",           "12 25 1999", " \t12\t 25  1999 \t", "x",
@@ -168,8 +169,10 @@ TEST(DosLibc, SplitWordsSplitsAsStrtokAtBlanksAndTabs)
             char *ours[70] = {};
             int count = dos_libc::split_words(ours_line.data(), ours, 1, max);
             std::vector<std::string> theirs;
-            for (char *w = std::strtok(theirs_line.data(), " \t");
-                 w && static_cast<int>(theirs.size()) + 1 < max; w = std::strtok(nullptr, " \t"))
+            char *rest = nullptr;
+            for (char *w = strtok_r(theirs_line.data(), " \t", &rest);
+                 w && static_cast<int>(theirs.size()) + 1 < max;
+                 w = strtok_r(nullptr, " \t", &rest))
                 theirs.emplace_back(w);
             ASSERT_EQ(count, 1 + static_cast<int>(theirs.size())) << "\"" << line << "\" " << max;
             EXPECT_EQ(ours[0], nullptr);  // the first one, left for the program's name

@@ -63,7 +63,7 @@ char *strerror(int error)
     return text;
 }
 
-struct FILE {
+struct dos_stream {
     unsigned short handle;
     bool error;
     char buf[1024];  // used when redirected
@@ -74,7 +74,11 @@ struct FILE {
 
 namespace {
 
-FILE out{1, false, {}, 0, -1}, err{2, false, {}, 0, 0};
+// The two streams themselves, reached only through stdout and stderr.
+// NOLINTBEGIN(cert-fio38-c,misc-non-copyable-objects): defined, never copied
+FILE out{1, false, {}, 0, -1};
+FILE err{2, false, {}, 0, 0};
+// NOLINTEND(cert-fio38-c,misc-non-copyable-objects)
 
 // Writes `n` bytes as they stand; a failed call or a short count (a full
 // disk) marks the stream and sets errno.
@@ -104,7 +108,7 @@ void put(FILE *file, const char *data, size_t n)
 {
     if (file->buffered < 0) {
         unsigned short info = device_info(file->handle);
-        file->buffered = !((info & DEVICE) && (info & CONSOLE_OUT));
+        file->buffered = (info & DEVICE) && (info & CONSOLE_OUT) ? 0 : 1;
     }
     static const char crlf[2] = {'\r', '\n'};
     while (n > 0) {

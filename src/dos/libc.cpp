@@ -72,7 +72,9 @@ int strncmp(const char *a, const char *b, size_t n)
 
 int strcmp(const char *a, const char *b)
 {
-    return strncmp(a, b, static_cast<size_t>(-1));
+    for (; *a && *a == *b; ++a, ++b) {}
+    auto x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+    return x == y ? 0 : x < y ? -1 : 1;
 }
 
 long strtol(const char *text, char **end, int)
