@@ -11,6 +11,12 @@ namespace {
 
 bool ended;  // end of input or a read error: stays so for the run
 
+// A byte count as DOS takes it, 16 bits: at most 65535.
+unsigned short count16(std::size_t n)
+{
+    return static_cast<unsigned short>(n < 0xFFFF ? n : 0xFFFF);
+}
+
 bool is_console(unsigned short handle, unsigned short bit)
 {
     unsigned short info = device_info(handle);
@@ -53,7 +59,7 @@ std::size_t input_fill(char *buf, std::size_t size)
 {
     if (ended)
         return 0;
-    Regs r{0x3F00, 0, static_cast<unsigned short>(size < 0xFFFF ? size : 0xFFFF), near(buf), 0, 0};
+    Regs r{0x3F00, 0, count16(size), near(buf), 0, 0};
     if (dos_call(r) || r.ax == 0 || (keyboard_is_input() && buf[0] == '\x1A')) {
         ended = true;
         return 0;
@@ -132,7 +138,7 @@ FileError source_open(const char *name, File *source, bool *regular)
 
 FileError source_read(File source, char *buf, std::size_t size, std::size_t *got)
 {
-    Regs r{0x3F00, handle_of(source), static_cast<unsigned short>(size), near(buf), 0, 0};
+    Regs r{0x3F00, handle_of(source), count16(size), near(buf), 0, 0};
     if (dos_call(r))
         return r.ax;
     *got = r.ax;
@@ -187,10 +193,17 @@ FileError copy_create(const char *dir, const char *, File, File *copy)
 
 FileError copy_write(File copy, const char *data, std::size_t size)
 {
-    Regs r{0x4000, handle_of(copy), static_cast<unsigned short>(size), near(data), 0, 0};
-    if (dos_call(r))
-        return r.ax;
-    return r.ax == size ? 0 : 39;  // a short count: the disk is full
+    while (size > 0) {
+        unsigned short n = count16(size);
+        Regs r{0x4000, handle_of(copy), n, near(data), 0, 0};
+        if (dos_call(r))
+            return r.ax;
+        if (r.ax != n)
+            return 39;  // a short count: the disk is full
+        data += n;
+        size -= n;
+    }
+    return 0;
 }
 
 // DOS's rename cannot replace a file: the copy, whole and on disk, takes the

@@ -84,17 +84,19 @@ FILE err{2, false, {}, 0, 0};
 // disk) marks the stream and sets errno.
 void write_raw(FILE *file, const char *data, size_t n)
 {
-    if (file->error || n == 0)
-        return;
-    Regs r{0x4000, file->handle, static_cast<unsigned short>(n), near(data), 0, 0};
-    if (dos_call(r)) {
-        errno = r.ax;
-    } else if (r.ax == n) {
-        return;
-    } else {
-        errno = 39;  // insufficient disk space: DOS writes what fits and says no more
+    while (n > 0 && !file->error) {
+        auto part = static_cast<unsigned short>(n < 0xFFFF ? n : 0xFFFF);  // DOS counts in 16 bits
+        Regs r{0x4000, file->handle, part, near(data), 0, 0};
+        if (dos_call(r)) {
+            errno = r.ax;
+            file->error = true;
+        } else if (r.ax != part) {
+            errno = 39;  // insufficient disk space: DOS writes what fits and says no more
+            file->error = true;
+        }
+        data += part;
+        n -= part;
     }
-    file->error = true;
 }
 
 void flush_buffer(FILE *file)
