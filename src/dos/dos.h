@@ -1,0 +1,27 @@
+// DOS and BIOS calls for the DOS build's library and console.
+#pragma once
+
+// The registers of a call: set what the function takes, read what it gives.
+struct Regs {
+    unsigned short ax, bx, cx, dx, si, di;
+};
+
+// INT 21h with `r`; true when DOS reports an error (carry set), whose code is
+// then in r.ax.
+bool dos_call(Regs &r);
+
+// INT 10h with `r`.
+void bios_video(Regs &r);
+
+// The 16-bit offset of an object in the program's one segment, which holds
+// code, data and stack alike (DS = ES = SS).
+template <typename T> unsigned short near(T *p)
+{
+    return static_cast<unsigned short>(reinterpret_cast<__UINTPTR_TYPE__>(p));
+}
+
+// IOCTL 4400h: the device information word of `handle`, or 0 on an error.
+unsigned short device_info(unsigned short handle);
+
+// Bits of that word: a device, not a file; standard input or output of the console.
+constexpr unsigned short DEVICE = 0x80, CONSOLE_IN = 0x01, CONSOLE_OUT = 0x02;
