@@ -1,0 +1,320 @@
+// The DOS build, KALVONT.EXE and INSTALL.EXE, run in DOSBox: each test writes
+// one batch of program jobs, jobs DOSBox once for all of them, and reads back
+// what each run wrote and its exit status. Standard output goes to files, in
+// text mode: every line ends in CR LF. Keys at the console are typed ahead
+// into the BIOS keyboard buffer by PUTKEYS; every key a program reads there
+// must have been typed, or it waits for ever.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "day_count.h"
+#include "process.h"
+#include "texts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path BUILD = DOS_BUILD;      // KALVONT.EXE and INSTALL.EXE
+const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM and NEXTKEY.COM
+
+// A key as the BIOS has it: its scan code and its character (0 for a
+// cursor or function key, which DOS then hands over as 0 and the scan code).
+struct Key {
+    unsigned char scan, ch;
+};
+const Key UP{0x48, 0}, F1{0x3b, 0}, ESCAPE{0x01, 0x1b}, CONTROL_C{0x2e, 0x03};
+using Keys = std::vector<Key>;
+
+// Keys for the characters of `text`, "\r" being Enter. Programs read the
+// character alone, so the scan code is the one Alt and the keypad give: 0.
+Keys typed(const std::string &text)
+{
+    Keys keys;
+    for (char c : text)
+        keys.push_back(c == '\r' ? Key{0x1c, '\r'} : Key{0, static_cast<unsigned char>(c)});
+    return keys;
+}
+
+// One program run in a batch.
+struct Job {
+    std::string command;  // as typed at the DOS prompt: the program and its arguments
+    std::string input;    // standard input, from a file; ignored when keys are typed
+    Keys keys;            // typed ahead at the console, which is then standard input
+    std::string path;     // PATH while it jobs; empty: DOSBox's own
+};
+
+struct Result {
+    std::string out;  // all it wrote to standard output
+    int status;       // its exit status, 0..255; -1 if none was recorded
+    // With keys typed: the code of the key read next at the console, after an
+    // x (120) is typed; anything else was left unread by the program.
+    int next;
+};
+
+const int NEXT_TYPED = 'x';
+
+// Drive C: in a temporary folder, holding the programs under test and the
+// helpers; run() jobs a batch there in DOSBox.
+class Dosbox {
+public:
+    Dosbox() : root(make_temp_dir("dos_test"))
+    {
+        if (root.empty())
+            throw std::runtime_error("no temporary folder");
+        c = root / "C";
+        fs::create_directory(c);
+        for (const fs::path &program : {BUILD / "KALVONT.EXE", BUILD / "INSTALL.EXE",
+                                        HELPERS / "PUTKEYS.COM", HELPERS / "NEXTKEY.COM"})
+            fs::copy_file(program, c / program.filename());
+        write("SAVERC.BAT", status_ladder());
+    }
+    ~Dosbox() { fs::remove_all(root); }
+    Dosbox(const Dosbox &) = delete;
+    Dosbox &operator=(const Dosbox &) = delete;
+
+    void write(const fs::path &name, const std::string &bytes) const
+    {
+        std::ofstream(c / name, std::ios::binary) << bytes;
+    }
+    std::string read(const fs::path &name) const { return file_text((c / name).string()); }
+
+    std::vector<Result> batch(const std::vector<Job> &jobs) const
+    {
+        std::string lines = "mount c \"" + c.string() + "\"\nc:\n";
+        for (std::size_t k = 0; k < jobs.size(); ++k) {
+            const Job &job = jobs[k];
+            const std::string n = std::to_string(k);
+            if (!job.path.empty())
+                lines += "set PATH=" + job.path + "\n";
+            if (job.keys.empty()) {
+                write("IN" + n + ".TXT", job.input);
+                lines += job.command + " <IN" + n + ".TXT >OUT" + n + ".TXT\n";
+            } else {
+                lines += put_keys(job.keys) + job.command + " >OUT" + n + ".TXT\n";
+            }
+            lines += "call SAVERC.BAT RC" + n + ".TXT\n";
+            if (!job.path.empty())
+                lines += "set PATH=Z:\\\n";
+            if (!job.keys.empty())
+                lines +=
+                    put_keys({{0x2d, NEXT_TYPED}}) + "NEXTKEY\ncall SAVERC.BAT NX" + n + ".TXT\n";
+        }
+        const fs::path conf = root / "dosbox.conf";
+        std::ofstream(conf) << "[cpu]\ncycles=max\n[autoexec]\n" << lines << "exit\n";
+        // DOSBox writes its settings file under HOME: keep it in the folder.
+        const Strings env{"HOME=" + root.string(), "SDL_VIDEODRIVER=dummy",
+                          "SDL_AUDIODRIVER=dummy"};
+        run_dosbox({DOSBOX, "-conf", conf.string(), "-exit"}, env);
+
+        std::vector<Result> results;
+        for (std::size_t k = 0; k < jobs.size(); ++k) {
+            const std::string n = std::to_string(k);
+            results.push_back({read("OUT" + n + ".TXT"), status("RC" + n + ".TXT"),
+                               jobs[k].keys.empty() ? -1 : status("NX" + n + ".TXT")});
+        }
+        return results;
+    }
+
+    fs::path root, c;
+
+private:
+    static void run_dosbox(const Strings &argv, const Strings &env)
+    {
+        // A program waiting for a key no test typed holds DOSBox for ever.
+        Outcome o = ::run(argv, "", env, "", std::chrono::seconds(30));
+        if (o.status != 0)
+            throw std::runtime_error("dosbox: status " + std::to_string(o.status) + "\n" + o.err);
+    }
+
+    // A batch file that writes ERRORLEVEL into the file %1. `if errorlevel N`
+    // holds for N and above; the echo's redirection would make its file even
+    // when the test fails, so each level jumps to an echo of its own.
+    static std::string status_ladder()
+    {
+        std::string bat = "@echo off\r\n";
+        for (int n = 255; n >= 0; --n)
+            bat += "if errorlevel " + std::to_string(n) + " goto s" + std::to_string(n) + "\r\n";
+        for (int n = 255; n >= 0; --n)
+            bat +=
+                ":s" + std::to_string(n) + "\r\necho " + std::to_string(n) + " >%1\r\ngoto end\r\n";
+        return bat + ":end\r\n";
+    }
+
+    // PUTKEYS commands for `keys`, a few to each command line.
+    static std::string put_keys(const Keys &keys)
+    {
+        std::string lines;
+        for (std::size_t k = 0; k < keys.size(); k += 20) {
+            lines += "PUTKEYS";
+            for (std::size_t i = k; i < keys.size() && i < k + 20; ++i) {
+                char hex[6];
+                std::snprintf(hex, sizeof hex, " %02X%02X", keys[i].scan, keys[i].ch);
+                lines += hex;
+            }
+            lines += "\n";
+        }
+        return lines;
+    }
+
+    int status(const fs::path &name) const
+    {
+        const std::string text = read(name);
+        return text.empty() ? -1 : std::stoi(text);
+    }
+};
+
+// "December 25, 1999 AD lands on a Saturday.", the weekday from the oracle.
+std::string date_line(int m, int d, int y)
+{
+    static const char *const months[] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
+    static const char *const days[] = {"Monday", "Tuesday",  "Wednessday", "Thursday",
+                                       "Friday", "Saturday", "Sunday"};
+    return std::string(months[m - 1]) + " " + std::to_string(d) + ", "
+           + std::to_string(y < 0 ? -y : y) + (y < 0 ? " BC" : " AD") + " lands on a "
+           + days[day_count::weekday(m, d, y) - 1] + ".";
+}
+
+std::string kalvont(int m, int d, int y)
+{
+    return "KALVONT.EXE " + std::to_string(m) + " " + std::to_string(d) + " " + std::to_string(y);
+}
+
+TEST(Dos, KeysTypedAheadAreReadAtTheConsoleAndASecondCodeOutlivesItsReader)
+{
+    // What the programs must take care of: NEXTKEY takes the 0 of Up, and
+    // the 72 that DOS keeps for the next read goes to the next program, here
+    // the reader of the x typed after it.
+    const std::vector<Result> r = Dosbox().batch({
+        {"NEXTKEY", "", typed("n"), ""},
+        {"NEXTKEY", "", {CONTROL_C}, ""},
+        {"NEXTKEY", "", {UP}, ""},
+    });
+    EXPECT_EQ(r[0].status, 'n');
+    EXPECT_EQ(r[0].next, NEXT_TYPED);
+    EXPECT_EQ(r[1].status, 3);
+    EXPECT_EQ(r[1].next, NEXT_TYPED);
+    EXPECT_EQ(r[2].status, 0);
+    EXPECT_EQ(r[2].next, 72);
+}
+
+TEST(DosKalvont, WeekdaysFromTheCommandLineAndThroughTheNLoop)
+{
+    struct Date {
+        int m, d, y;
+    };
+    const Date dates[] = {
+        {12, 25, 1999},  {7, 4, -44},     {2, 30, 1999}, {2, 29, 2000},   {1, 1, -30001},
+        {12, 31, 30001}, {3, 1, -1},      {1, 1, 0},     {12, 31, 0},     {1, 1, 1},
+        {10, 15, 1582},  {3, 1, 1900},    {2, 28, 2100}, {6, 30, -12345}, {9, 9, 9999},
+        {11, 31, 25000}, {4, 17, -29999}, {8, 1, 16384}, {5, 20, -16385}, {1, 31, 2024},
+    };
+    std::vector<Job> jobs;
+    std::string loop, expected;
+    for (const Date &t : dates) {
+        jobs.push_back({kalvont(t.m, t.d, t.y), "x", {}, ""});
+        loop += std::to_string(t.m) + " " + std::to_string(t.d) + " " + std::to_string(t.y)
+                + "\r\nN\r\n";
+        expected += PROMPTS + answer(date_line(t.m, t.d, t.y));
+    }
+    loop.replace(loop.size() - 3, 1, "q");  // the last key ends it
+    jobs.push_back({"KALVONT.EXE", loop, {}, ""});
+    const std::vector<Result> r = Dosbox().batch(jobs);
+    for (std::size_t k = 0; k < std::size(dates); ++k) {
+        const Date &t = dates[k];
+        EXPECT_EQ(r[k].out, crlf(answer(date_line(t.m, t.d, t.y)) + CREDIT)) << jobs[k].command;
+        EXPECT_EQ(r[k].status, 0) << jobs[k].command;
+    }
+    EXPECT_EQ(r.back().out, crlf(expected + CREDIT));
+    EXPECT_EQ(r.back().status, 0);
+}
+
+TEST(DosKalvont, ImproperDatesAndArgumentCountsEndWithStatus1)
+{
+    const std::vector<Job> jobs = {
+        {"KALVONT.EXE 12", "x", {}, ""},
+        {"KALVONT.EXE 12 25", "x", {}, ""},
+        {"KALVONT.EXE 12 25 1999 x", "x", {}, ""},
+        {"KALVONT.EXE 0 1 1", "x", {}, ""},
+        {"KALVONT.EXE 13 1 1", "x", {}, ""},
+        {"KALVONT.EXE 1 0 1", "x", {}, ""},
+        {"KALVONT.EXE 1 32 1", "x", {}, ""},
+        {"KALVONT.EXE 1 1 30002", "x", {}, ""},
+        {"KALVONT.EXE 1 1 -30002", "x", {}, ""},
+        {"KALVONT.EXE 1 1 65537", "x", {}, ""},  // 1 in 16 bits
+        {"KALVONT.EXE 65548 1 1", "x", {}, ""},
+        {"KALVONT.EXE 1 1 99999999999999999999", "x", {}, ""},
+        {"KALVONT.EXE 1 1 -99999999999999999999", "x", {}, ""},
+        {"KALVONT.EXE x 1 1", "x", {}, ""},
+    };
+    const std::vector<Result> r = Dosbox().batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        EXPECT_EQ(r[k].out, crlf(IMPROPER)) << jobs[k].command;
+        EXPECT_EQ(r[k].status, 1) << jobs[k].command;
+    }
+}
+
+TEST(DosKalvont, TheWholeDialogueThroughRedirectedInput)
+{
+    const std::string dec25 = answer("December 25, 1999 AD lands on a Saturday.");
+    const std::vector<Job> jobs = {
+        {"KALVONT.EXE", "12 25 1999\r\nN\r\n2 29 2000\r\nq", {}, ""},
+        {"KALVONT.EXE", "\r\n\r\n  \t\r\n12\r\n\r\n25\r\n 1999 x", {}, ""},
+        {"KALVONT.EXE", "3 4 2005\r\nN 7", {}, ""},  // at the end, the last words stand
+        {"KALVONT.EXE", "", {}, ""},                 // nothing typed: improper
+        {"KALVONT.EXE", "13 1 1\r\n", {}, ""},
+    };
+    const std::vector<Result> r = Dosbox().batch(jobs);
+    EXPECT_EQ(r[0].out, crlf(PROMPTS + dec25 + PROMPTS
+                             + answer("February 29, 2000 AD lands on a Tuesday.") + CREDIT));
+    EXPECT_EQ(r[1].out, crlf(PROMPTS + dec25 + CREDIT));
+    EXPECT_EQ(r[2].out, crlf(PROMPTS + answer("March 4, 2005 AD lands on a Friday.") + PROMPTS
+                             + answer("July 4, 2005 AD lands on a Monday.") + CREDIT));
+    EXPECT_EQ(r[3].out, crlf(PROMPTS + IMPROPER));
+    EXPECT_EQ(r[4].out, crlf(PROMPTS + IMPROPER));
+    const int statuses[] = {0, 0, 0, 1, 1};
+    for (std::size_t k = 0; k < jobs.size(); ++k)
+        EXPECT_EQ(r[k].status, statuses[k]) << jobs[k].input;
+}
+
+TEST(DosKalvont, AtTheConsole)
+{
+    struct Case {
+        const char *name;
+        std::string command;
+        Keys keys;
+        std::string out;
+    };
+    const std::string dec25 = answer(date_line(12, 25, 1999));
+    const Case cases[] = {
+        {"N and n loop", "KALVONT.EXE", typed("1\r1\r2000\rN2\r2\r2000\rn3\r3\r-3\rq"),
+         PROMPTS + answer(date_line(1, 1, 2000)) + PROMPTS + answer(date_line(2, 2, 2000)) + PROMPTS
+             + answer(date_line(3, 3, -3)) + CREDIT},
+        {"Up ends it", "KALVONT.EXE 12 25 1999", {UP}, dec25 + CREDIT},
+        {"F1 ends it", "KALVONT.EXE 12 25 1999", {F1}, dec25 + CREDIT},
+        {"Escape ends it", "KALVONT.EXE 12 25 1999", {ESCAPE}, dec25 + CREDIT},
+        {"Control-C is a key", "KALVONT.EXE 12 25 1999", {CONTROL_C}, dec25 + CREDIT},
+        {"a whole date on the month's line gives the month", "KALVONT.EXE",
+         typed("12 25 1999\r3\r4\rx"), PROMPTS + answer(date_line(12, 3, 4)) + CREDIT},
+        {"the improper date's key", "KALVONT.EXE 13 1 1", {UP}, IMPROPER},
+    };
+    std::vector<Job> jobs;
+    for (const Case &c : cases)
+        jobs.push_back({c.command, "", c.keys, ""});
+    const std::vector<Result> r = Dosbox().batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        const Case &c = cases[k];
+        EXPECT_EQ(r[k].out, crlf(c.out)) << c.name;
+        EXPECT_EQ(r[k].status, c.out == IMPROPER ? 1 : 0) << c.name;
+        EXPECT_EQ(r[k].next, NEXT_TYPED) << c.name << ": a key left unread";
+    }
+}
+
+}  // namespace
