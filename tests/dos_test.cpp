@@ -317,4 +317,109 @@ TEST(DosKalvont, AtTheConsole)
     }
 }
 
+// The installer, INSTALL.EXE, with KALVONT.EXE beside it in C:\.
+class DosInstall : public ::testing::Test {
+protected:
+    // The entries of `dir` on the host.
+    static std::size_t entries(const fs::path &dir)
+    {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+
+    Dosbox dos;
+    const std::string kalvont = dos.read("KALVONT.EXE");
+};
+
+TEST_F(DosInstall, YCopiesIntoTheFirstEntryAndReplacesAnOlderCopyWhole)
+{
+    for (const char *dir : {"LOWER", "UPPER", "OLDER", "TYPED"})
+        fs::create_directory(dos.c / dir);
+    dos.write("OLDER/KALVONT.EXE", "an older calculator, longer than this one\n" + kalvont);
+    const std::vector<Job> jobs = {
+        {"INSTALL.EXE", "y", {}, "C:\\LOWER;Z:\\"},
+        {"INSTALL.EXE", "Y", {}, "C:\\UPPER;Z:\\"},
+        {"INSTALL.EXE", "y", {}, "C:\\OLDER;Z:\\"},
+        {"INSTALL.EXE", "", typed("yx"), "C:\\TYPED;Z:\\"},
+    };
+    const std::vector<Result> r = dos.batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        const std::string dir = jobs[k].path.substr(3, 5);
+        EXPECT_EQ(r[k].out, crlf(WELCOME + "1 file copied to C:\\" + dir + "\n" + CLOSING)) << dir;
+        EXPECT_EQ(r[k].status, 0) << dir;
+        EXPECT_EQ(dos.read(dir + "/KALVONT.EXE"), kalvont) << dir;
+        EXPECT_EQ(entries(dos.c / dir), 1u) << dir << ": the copy was left beside it";
+    }
+    EXPECT_EQ(r[3].next, NEXT_TYPED);
+}
+
+TEST_F(DosInstall, AnyOtherKeyDeclinesAndTakesAllOfIt)
+{
+    fs::create_directory(dos.c / "DEST");
+    const Key x{0x2d, 'x'};  // for "Press any key to abort."
+    const std::vector<Job> jobs = {
+        {"INSTALL.EXE", "n", {}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "\x1b", {}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {}, "C:\\DEST;Z:\\"},  // the end of input
+        {"INSTALL.EXE", "", {{0x31, 'n'}, x}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {UP, x}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {F1, x}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {ESCAPE, x}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {CONTROL_C, x}, "C:\\DEST;Z:\\"},
+    };
+    const std::vector<Result> r = dos.batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        EXPECT_EQ(r[k].out, crlf(WELCOME + DECLINE)) << k;
+        EXPECT_EQ(r[k].status, 255) << k;
+        EXPECT_EQ(r[k].next, jobs[k].keys.empty() ? -1 : NEXT_TYPED) << k << ": a key left unread";
+    }
+    EXPECT_EQ(entries(dos.c / "DEST"), 0u);
+}
+
+TEST_F(DosInstall, AFirstEntryThatIsNoDirectoryOrThisOneDeclines)
+{
+    dos.write("AFILE.TXT", "a file in the way\n");
+    struct Case {
+        std::string path, result;
+    };
+    const Case cases[] = {
+        {"C:\\MISSING;Z:\\", "Cannot copy KALVONT.EXE to C:\\MISSING: no such directory\n"},
+        {"C:\\AFILE.TXT;Z:\\", "Cannot copy KALVONT.EXE to C:\\AFILE.TXT: not a directory\n"},
+        {"C:\\;Z:\\", "Cannot copy KALVONT.EXE to C:\\: a file cannot be copied onto itself\n"},
+        {";Z:\\", "Cannot copy KALVONT.EXE to .: a file cannot be copied onto itself\n"},
+    };
+    std::vector<Job> jobs;
+    for (const Case &c : cases)
+        jobs.push_back({"INSTALL.EXE", "y", {}, c.path});
+    const std::vector<Result> r = dos.batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        EXPECT_EQ(r[k].out, crlf(WELCOME + cases[k].result + DECLINE)) << cases[k].path;
+        EXPECT_EQ(r[k].status, 255) << cases[k].path;
+    }
+    EXPECT_EQ(dos.read("AFILE.TXT"), "a file in the way\n");
+    EXPECT_EQ(dos.read("KALVONT.EXE"), kalvont);
+}
+
+TEST_F(DosInstall, An237CharacterEntryReachesDosAnd238AreTooLong)
+{
+    // DOS itself takes paths of about 64 characters: the 237 fit the
+    // installer's command, and DOS gives its answer.
+    std::string fits = "C:\\DD";  // and \D to 237 characters
+    while (fits.size() < 237)
+        fits += fits.size() % 2 ? '\\' : 'D';
+    const std::string too_long = fits + "E";
+    const std::vector<Result> r = dos.batch({
+        {"INSTALL.EXE", "y", {}, fits + ";Z:\\"},
+        {"INSTALL.EXE", "y", {}, too_long + ";Z:\\"},
+    });
+    const std::string reached = WELCOME + "Cannot copy KALVONT.EXE to " + fits + ": ";
+    EXPECT_EQ(r[0].out.substr(0, crlf(reached).size()), crlf(reached)) << r[0].out;
+    EXPECT_EQ(r[0].out.find("too long"), std::string::npos) << r[0].out;
+    EXPECT_EQ(r[0].out.substr(r[0].out.size() - crlf(DECLINE).size()), crlf(DECLINE));
+    EXPECT_EQ(r[0].status, 255);
+    EXPECT_EQ(r[1].out, crlf(WELCOME + "Cannot copy KALVONT.EXE: the directory name is too long\n"
+                             + DECLINE));
+    EXPECT_EQ(r[1].status, 255);
+}
+
 }  // namespace
