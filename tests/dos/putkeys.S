@@ -1,12 +1,15 @@
 # PUTKEYS: types keys ahead at the console, placing them in the BIOS keyboard
 # buffer (INT 16h function 05h) so that the next program reads them as typed.
 # Arguments: one key each, four hex digits, scan code then character:
-# "316E" is n, "4800" Up, "2E03" Control-C. The buffer holds 15 keys.
+# "316E" is n, "4800" Up, "2E03" Control-C.
+# The BIOS's own buffer holds 15 keys, too few for a dialogue typed ahead:
+# the first run moves it to 0040:0100-01FF (physical 500h-5FFh, low memory
+# that DOSBox leaves unused), 127 keys; later runs add to the keys there.
 # Exit status: 0 when all are placed, 1 when the buffer is full, 2 for an
 # argument that is not four hex digits.
     .code16
     # The BIOS data area (segment 40h) holds the buffer's bounds and its head
-    # and tail, as offsets in that segment.
+    # and tail, as offsets in that segment; the buffer must lie in it too.
     .set HEAD_AT, 0x1a
     .set TAIL_AT, 0x1c
     .set BUFFER_START_AT, 0x80
