@@ -1,9 +1,10 @@
 // The DOS build, KALVONT.EXE and INSTALL.EXE, run in DOSBox: each test writes
-// one batch of program jobs, jobs DOSBox once for all of them, and reads back
+// one batch of program runs, runs DOSBox once for all of them, and reads back
 // what each run wrote and its exit status. Standard output goes to files, in
 // text mode: every line ends in CR LF. Keys at the console are typed ahead
 // into the BIOS keyboard buffer by PUTKEYS; every key a program reads there
 // must have been typed, or it waits for ever.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path BUILD = DOS_BUILD;      // KALVONT.EXE and INSTALL.EXE
-const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM and NEXTKEY.COM
+const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM, NEXTKEY.COM and SCREEN.COM
 
 // A key as the BIOS has it: its scan code and its character (0 for a
 // cursor or function key, which DOS then hands over as 0 and the scan code).
@@ -46,11 +47,14 @@ struct Job {
     std::string command;  // as typed at the DOS prompt: the program and its arguments
     std::string input;    // standard input, from a file; ignored when keys are typed
     Keys keys;            // typed ahead at the console, which is then standard input
-    std::string path;     // PATH while it jobs; empty: DOSBox's own
+    std::string path;     // PATH while it runs; empty: DOSBox's own
+    // Standard output at the console, on a screen cleared but for the line
+    // SCREEN_MARK, instead of to a file: the result is then the screen.
+    bool screen = false;
 };
 
 struct Result {
-    std::string out;  // all it wrote to standard output
+    std::string out;  // all it wrote to standard output, or the screen after it
     int status;       // its exit status, 0..255; -1 if none was recorded
     // With keys typed: the code of the key read next at the console, after an
     // x (120) is typed; anything else was left unread by the program.
@@ -58,9 +62,11 @@ struct Result {
 };
 
 const int NEXT_TYPED = 'x';
+const std::string SCREEN_MARK = "The screen before the program.";
+const std::size_t SCREEN_ROWS = 25;
 
 // Drive C: in a temporary folder, holding the programs under test and the
-// helpers; run() jobs a batch there in DOSBox.
+// helpers; batch() runs a batch of jobs there in DOSBox.
 class Dosbox {
 public:
     Dosbox() : root(make_temp_dir("dos_test"))
@@ -69,8 +75,9 @@ public:
             throw std::runtime_error("no temporary folder");
         c = root / "C";
         fs::create_directory(c);
-        for (const fs::path &program : {BUILD / "KALVONT.EXE", BUILD / "INSTALL.EXE",
-                                        HELPERS / "PUTKEYS.COM", HELPERS / "NEXTKEY.COM"})
+        for (const fs::path &program :
+             {BUILD / "KALVONT.EXE", BUILD / "INSTALL.EXE", HELPERS / "PUTKEYS.COM",
+              HELPERS / "NEXTKEY.COM", HELPERS / "SCREEN.COM"})
             fs::copy_file(program, c / program.filename());
         write("SAVERC.BAT", status_ladder());
     }
@@ -86,19 +93,23 @@ public:
 
     std::vector<Result> batch(const std::vector<Job> &jobs) const
     {
-        std::string lines = "mount c \"" + c.string() + "\"\nc:\n";
+        std::string lines = "@echo off\nmount c \"" + c.string() + "\"\nc:\n";
         for (std::size_t k = 0; k < jobs.size(); ++k) {
             const Job &job = jobs[k];
             const std::string n = std::to_string(k);
             if (!job.path.empty())
                 lines += "set PATH=" + job.path + "\n";
+            if (job.screen)
+                lines += "cls\necho " + SCREEN_MARK + "\n";
+            lines += put_keys(job.keys) + job.command;
             if (job.keys.empty()) {
                 write("IN" + n + ".TXT", job.input);
-                lines += job.command + " <IN" + n + ".TXT >OUT" + n + ".TXT\n";
-            } else {
-                lines += put_keys(job.keys) + job.command + " >OUT" + n + ".TXT\n";
+                lines += " <IN" + n + ".TXT";
             }
+            lines += job.screen ? "\n" : " >OUT" + n + ".TXT\n";
             lines += "call SAVERC.BAT RC" + n + ".TXT\n";
+            if (job.screen)
+                lines += "SCREEN OUT" + n + ".TXT\n";
             if (!job.path.empty())
                 lines += "set PATH=Z:\\\n";
             if (!job.keys.empty())
@@ -180,6 +191,24 @@ std::string date_line(int m, int d, int y)
     return std::string(months[m - 1]) + " " + std::to_string(d) + ", "
            + std::to_string(y < 0 ? -y : y) + (y < 0 ? " BC" : " AD") + " lands on a "
            + days[day_count::weekday(m, d, y) - 1] + ".";
+}
+
+// The screen after `shown` was written on a clear one, as SCREEN writes it:
+// its last rows, without their trailing blanks, each ended by CR LF.
+std::string screen(const std::string &shown)
+{
+    std::vector<std::string> rows(1);
+    for (char ch : shown) {
+        if (ch == '\n')
+            rows.emplace_back();
+        else
+            rows.back() += ch;
+    }
+    rows.resize(std::max(rows.size(), SCREEN_ROWS));
+    std::string text;
+    for (std::size_t k = rows.size() - SCREEN_ROWS; k < rows.size(); ++k)
+        text += rows[k].substr(0, rows[k].find_last_not_of(' ') + 1) + "\r\n";
+    return text;
 }
 
 std::string kalvont(int m, int d, int y)
@@ -317,6 +346,28 @@ TEST(DosKalvont, AtTheConsole)
     }
 }
 
+TEST(DosKalvont, TheDialogueOnTheScreen)
+{
+    // DOS shows each line as it is typed, Enter going on to the next row;
+    // the key at the continue prompt is not shown.
+    Job typed_ahead{"KALVONT.EXE", "", typed("12 25 1999\r3\r4\rN7\r4\r-44\rx"), ""};
+    typed_ahead.screen = true;
+    Job improper{"KALVONT.EXE 13 1 1", "", {UP}, ""};
+    improper.screen = true;
+    const std::vector<Result> r = Dosbox().batch({typed_ahead, improper});
+    const std::string shown =
+        "\n\n\nPlease enter month: 12 25 1999\n\n\nPlease enter day: 3\n\n\nPlease enter year: 4\n"
+        + answer(date_line(12, 3, 4))
+        + "\n\n\nPlease enter month: 7\n\n\nPlease enter day: 4\n\n\nPlease enter year: -44\n"
+        + answer(date_line(7, 4, -44)) + CREDIT;
+    EXPECT_EQ(r[0].out, screen(SCREEN_MARK + "\n" + shown));
+    EXPECT_EQ(r[0].status, 0);
+    EXPECT_EQ(r[0].next, NEXT_TYPED);
+    EXPECT_EQ(r[1].out, screen(SCREEN_MARK + "\n" + IMPROPER));
+    EXPECT_EQ(r[1].status, 1);
+    EXPECT_EQ(r[1].next, NEXT_TYPED);
+}
+
 // The installer, INSTALL.EXE, with KALVONT.EXE beside it in C:\.
 class DosInstall : public ::testing::Test {
 protected:
@@ -420,6 +471,23 @@ TEST_F(DosInstall, An237CharacterEntryReachesDosAnd238AreTooLong)
     EXPECT_EQ(r[1].out, crlf(WELCOME + "Cannot copy KALVONT.EXE: the directory name is too long\n"
                              + DECLINE));
     EXPECT_EQ(r[1].status, 255);
+}
+
+TEST_F(DosInstall, OnTheScreenItClearsItFirst)
+{
+    fs::create_directory(dos.c / "DEST");
+    Job copies{"INSTALL.EXE", "", typed("Yx"), "C:\\DEST;Z:\\"};
+    copies.screen = true;
+    Job declines{"INSTALL.EXE", "", {UP, {0x2d, 'x'}}, "C:\\DEST;Z:\\"};
+    declines.screen = true;
+    const std::vector<Result> r = dos.batch({copies, declines});
+    EXPECT_EQ(r[0].out, screen(WELCOME + "1 file copied to C:\\DEST\n" + CLOSING));
+    EXPECT_EQ(r[0].status, 0);
+    EXPECT_EQ(r[1].out, screen(WELCOME + DECLINE));
+    EXPECT_EQ(r[1].status, 255);
+    for (const Result &each : r)
+        EXPECT_EQ(each.next, NEXT_TYPED);
+    EXPECT_EQ(dos.read("DEST/KALVONT.EXE"), kalvont);
 }
 
 }  // namespace
