@@ -239,12 +239,16 @@ TEST(DosKalvont, WeekdaysFromTheCommandLineAndThroughTheNLoop)
     struct Date {
         int m, d, y;
     };
-    const Date dates[] = {
-        {12, 25, 1999},  {7, 4, -44},     {2, 30, 1999}, {2, 29, 2000},   {1, 1, -30001},
-        {12, 31, 30001}, {3, 1, -1},      {1, 1, 0},     {12, 31, 0},     {1, 1, 1},
-        {10, 15, 1582},  {3, 1, 1900},    {2, 28, 2100}, {6, 30, -12345}, {9, 9, 9999},
-        {11, 31, 25000}, {4, 17, -29999}, {8, 1, 16384}, {5, 20, -16385}, {1, 31, 2024},
+    // The examples of the manual and the calendar's turning points, then a
+    // date in every 1500 years of the range.
+    std::vector<Date> dates = {
+        {12, 25, 1999}, {7, 4, -44},    {2, 30, 1999},   {2, 29, 2000},
+        {1, 1, 2000},   {1, 1, -30001}, {12, 31, 30001}, {3, 1, -1},
+        {1, 1, 0},      {12, 31, 0},    {1, 1, 1},       {10, 15, 1582},
+        {3, 1, 1900},   {2, 28, 2100},  {8, 1, 16384},   {5, 20, -16385},
     };
+    for (int k = 0; k < 40; ++k)
+        dates.push_back({1 + k % 12, 1 + k * 11 % 31, -30001 + 1500 * k + k * 37 % 1500});
     std::vector<Job> jobs;
     std::string loop, expected;
     for (const Date &t : dates) {
@@ -256,7 +260,7 @@ TEST(DosKalvont, WeekdaysFromTheCommandLineAndThroughTheNLoop)
     loop.replace(loop.size() - 3, 1, "q");  // the last key ends it
     jobs.push_back({"KALVONT.EXE", loop, {}, ""});
     const std::vector<Result> r = Dosbox().batch(jobs);
-    for (std::size_t k = 0; k < std::size(dates); ++k) {
+    for (std::size_t k = 0; k < dates.size(); ++k) {
         const Date &t = dates[k];
         EXPECT_EQ(r[k].out, crlf(answer(date_line(t.m, t.d, t.y)) + CREDIT)) << jobs[k].command;
         EXPECT_EQ(r[k].status, 0) << jobs[k].command;
