@@ -269,6 +269,27 @@ TEST(DosKalvont, WeekdaysFromTheCommandLineAndThroughTheNLoop)
     EXPECT_EQ(r.back().status, 0);
 }
 
+TEST(DosKalvont, TheCommandTailIsSplitAtBlanksAndTabsAndReadAsNumbers)
+{
+    struct Case {
+        std::string command, line;
+    };
+    const Case cases[] = {
+        {"KALVONT.EXE   12  25    1999  ", "December 25, 1999 AD lands on a Saturday."},
+        {"KALVONT.EXE\t12\t25 \t1999", "December 25, 1999 AD lands on a Saturday."},
+        {"KALVONT.EXE 7th +5 abc", "July 5, 0 AD lands on a Tuesday."},
+        {"KALVONT.EXE 01 0031 +02000", "January 31, 2000 AD lands on a Monday."},
+    };
+    std::vector<Job> jobs;
+    for (const Case &c : cases)
+        jobs.push_back({c.command, "x", {}, ""});
+    const std::vector<Result> r = Dosbox().batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        EXPECT_EQ(r[k].out, crlf(answer(cases[k].line) + CREDIT)) << cases[k].command;
+        EXPECT_EQ(r[k].status, 0) << cases[k].command;
+    }
+}
+
 TEST(DosKalvont, ImproperDatesAndArgumentCountsEndWithStatus1)
 {
     const std::vector<Job> jobs = {
