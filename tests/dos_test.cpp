@@ -476,6 +476,20 @@ TEST_F(DosInstall, AFirstEntryThatIsNoDirectoryOrThisOneDeclines)
     EXPECT_EQ(dos.read("KALVONT.EXE"), kalvont);
 }
 
+TEST_F(DosInstall, ACopyThatCannotBePutInPlaceLeavesNothingBehind)
+{
+    // A directory where the copy would go: the new copy is made, but can
+    // neither replace it nor be renamed onto it.
+    fs::create_directories(dos.c / "BLOCKED" / "KALVONT.EXE");
+    const std::vector<Result> r = dos.batch({{"INSTALL.EXE", "y", {}, "C:\\BLOCKED;Z:\\"}});
+    const std::string result = crlf(WELCOME + "Cannot copy KALVONT.EXE to C:\\BLOCKED: ");
+    EXPECT_EQ(r[0].out.substr(0, result.size()), result) << r[0].out;
+    EXPECT_EQ(r[0].out.substr(r[0].out.size() - crlf(DECLINE).size()), crlf(DECLINE)) << r[0].out;
+    EXPECT_EQ(r[0].status, 255);
+    EXPECT_EQ(entries(dos.c / "BLOCKED"), 1u) << "the new copy was left beside the directory";
+    EXPECT_TRUE(fs::is_directory(dos.c / "BLOCKED" / "KALVONT.EXE"));
+}
+
 TEST_F(DosInstall, An237CharacterEntryReachesDosAnd238AreTooLong)
 {
     // DOS itself takes paths of about 64 characters: the 237 fit the
