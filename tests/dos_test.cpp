@@ -5,9 +5,12 @@
 // into the BIOS keyboard buffer by PUTKEYS; every key a program reads there
 // must have been typed, or it waits for ever.
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,7 @@ struct Result {
 };
 
 const int NEXT_TYPED = 'x';
+const std::size_t KEYS_AHEAD = 127;  // PUTKEYS's buffer
 const std::string SCREEN_MARK = "The screen before the program.";
 const std::size_t SCREEN_ROWS = 25;
 
@@ -87,7 +91,7 @@ public:
 
     void write(const fs::path &name, const std::string &bytes) const
     {
-        std::ofstream(c / name, std::ios::binary) << bytes;
+        write_file(c / name, bytes);
     }
     std::string read(const fs::path &name) const { return file_text((c / name).string()); }
 
@@ -117,7 +121,7 @@ public:
                     put_keys({{0x2d, NEXT_TYPED}}) + "NEXTKEY\ncall SAVERC.BAT NX" + n + ".TXT\n";
         }
         const fs::path conf = root / "dosbox.conf";
-        std::ofstream(conf) << "[cpu]\ncycles=max\n[autoexec]\n" << lines << "exit\n";
+        write_file(conf, "[cpu]\ncycles=max\n[autoexec]\n" + lines + "exit\n");
         // DOSBox writes its settings file under HOME: keep it in the folder.
         const Strings env{"HOME=" + root.string(), "SDL_VIDEODRIVER=dummy",
                           "SDL_AUDIODRIVER=dummy"};
@@ -135,6 +139,13 @@ public:
     fs::path root, c;
 
 private:
+    static void write_file(const fs::path &path, const std::string &bytes)
+    {
+        std::ofstream out(path, std::ios::binary);
+        if (!(out << bytes).flush())
+            throw std::runtime_error("cannot write " + path.string());
+    }
+
     static void run_dosbox(const Strings &argv, const Strings &env)
     {
         // A program waiting for a key no test typed holds DOSBox for ever.
@@ -160,6 +171,8 @@ private:
     // PUTKEYS commands for `keys`, a few to each command line.
     static std::string put_keys(const Keys &keys)
     {
+        if (keys.size() > KEYS_AHEAD)
+            throw std::length_error("more keys than can be typed ahead");
         std::string lines;
         for (std::size_t k = 0; k < keys.size(); k += 20) {
             lines += "PUTKEYS";
