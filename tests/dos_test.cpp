@@ -416,30 +416,48 @@ protected:
             std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
     }
 
+    // Declined after a result line that begins with `start`.
+    static void expect_declined(const Result &r, const std::string &start)
+    {
+        const std::string begins = crlf(WELCOME + start), ends = crlf(DECLINE);
+        EXPECT_EQ(r.out.compare(0, begins.size(), begins), 0) << r.out;
+        EXPECT_TRUE(r.out.size() >= begins.size() + ends.size()
+                    && r.out.compare(r.out.size() - ends.size(), ends.size(), ends) == 0)
+            << r.out;
+        EXPECT_EQ(r.status, 255);
+    }
+
     Dosbox dos;
     const std::string kalvont = dos.read("KALVONT.EXE");
 };
 
 TEST_F(DosInstall, YCopiesIntoTheFirstEntryAndReplacesAnOlderCopyWhole)
 {
-    for (const char *dir : {"LOWER", "UPPER", "OLDER", "TYPED"})
-        fs::create_directory(dos.c / dir);
-    dos.write("OLDER/KALVONT.EXE", "an older calculator, longer than this one\n" + kalvont);
-    const std::vector<Job> jobs = {
-        {"INSTALL.EXE", "y", {}, "C:\\LOWER;Z:\\"},
-        {"INSTALL.EXE", "Y", {}, "C:\\UPPER;Z:\\"},
-        {"INSTALL.EXE", "y", {}, "C:\\OLDER;Z:\\"},
-        {"INSTALL.EXE", "", typed("yx"), "C:\\TYPED;Z:\\"},
+    struct Case {
+        std::string dir, input;
+        Keys keys;
     };
+    const Case cases[] = {
+        {"LOWER", "y", {}},
+        {"UPPER", "Y", {}},
+        {"OLDER", "y", {}},
+        {"TYPED", "", typed("yx")},
+    };
+    std::vector<Job> jobs;
+    for (const Case &c : cases) {
+        fs::create_directory(dos.c / c.dir);
+        jobs.push_back({"INSTALL.EXE", c.input, c.keys, "C:\\" + c.dir + ";Z:\\"});
+    }
+    dos.write("OLDER/KALVONT.EXE", "an older calculator, longer than this one\n" + kalvont);
     const std::vector<Result> r = dos.batch(jobs);
     for (std::size_t k = 0; k < jobs.size(); ++k) {
-        const std::string dir = jobs[k].path.substr(3, 5);
+        const std::string &dir = cases[k].dir;
         EXPECT_EQ(r[k].out, crlf(WELCOME + "1 file copied to C:\\" + dir + "\n" + CLOSING)) << dir;
         EXPECT_EQ(r[k].status, 0) << dir;
+        EXPECT_EQ(r[k].next, cases[k].keys.empty() ? -1 : NEXT_TYPED) << dir;
         EXPECT_EQ(dos.read(dir + "/KALVONT.EXE"), kalvont) << dir;
         EXPECT_EQ(entries(dos.c / dir), 1u) << dir << ": the copy was left beside it";
     }
-    EXPECT_EQ(r[3].next, NEXT_TYPED);
 }
 
 TEST_F(DosInstall, AnyOtherKeyDeclinesAndTakesAllOfIt)
@@ -495,15 +513,12 @@ TEST_F(DosInstall, ACopyThatCannotBePutInPlaceLeavesNothingBehind)
     // neither replace it nor be renamed onto it.
     fs::create_directories(dos.c / "BLOCKED" / "KALVONT.EXE");
     const std::vector<Result> r = dos.batch({{"INSTALL.EXE", "y", {}, "C:\\BLOCKED;Z:\\"}});
-    const std::string result = crlf(WELCOME + "Cannot copy KALVONT.EXE to C:\\BLOCKED: ");
-    EXPECT_EQ(r[0].out.substr(0, result.size()), result) << r[0].out;
-    EXPECT_EQ(r[0].out.substr(r[0].out.size() - crlf(DECLINE).size()), crlf(DECLINE)) << r[0].out;
-    EXPECT_EQ(r[0].status, 255);
+    expect_declined(r[0], "Cannot copy KALVONT.EXE to C:\\BLOCKED: ");
     EXPECT_EQ(entries(dos.c / "BLOCKED"), 1u) << "the new copy was left beside the directory";
     EXPECT_TRUE(fs::is_directory(dos.c / "BLOCKED" / "KALVONT.EXE"));
 }
 
-TEST_F(DosInstall, An237CharacterEntryReachesDosAnd238AreTooLong)
+TEST_F(DosInstall, AnEntryOf237CharactersReachesDosAndOneOf238IsTooLong)
 {
     // DOS itself takes paths of about 64 characters: the 237 fit the
     // installer's command, and DOS gives its answer.
@@ -515,11 +530,8 @@ TEST_F(DosInstall, An237CharacterEntryReachesDosAnd238AreTooLong)
         {"INSTALL.EXE", "y", {}, fits + ";Z:\\"},
         {"INSTALL.EXE", "y", {}, too_long + ";Z:\\"},
     });
-    const std::string reached = WELCOME + "Cannot copy KALVONT.EXE to " + fits + ": ";
-    EXPECT_EQ(r[0].out.substr(0, crlf(reached).size()), crlf(reached)) << r[0].out;
+    expect_declined(r[0], "Cannot copy KALVONT.EXE to " + fits + ": ");
     EXPECT_EQ(r[0].out.find("too long"), std::string::npos) << r[0].out;
-    EXPECT_EQ(r[0].out.substr(r[0].out.size() - crlf(DECLINE).size()), crlf(DECLINE));
-    EXPECT_EQ(r[0].status, 255);
     EXPECT_EQ(r[1].out, crlf(WELCOME + "Cannot copy KALVONT.EXE: the directory name is too long\n"
                              + DECLINE));
     EXPECT_EQ(r[1].status, 255);
