@@ -10,20 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "texts.h"
 
 namespace {
-
-const std::string PROMPTS =
-    "\n\n\nPlease enter month: \n\nPlease enter day: \n\nPlease enter year: ";
-const std::string IMPROPER =
-    "\n\n\nImproper Date.\n\nSyntax should be as follows:\nMM DD YYYY\n\nPress a key to abort.\n\n";
-const std::string CREDIT = "Program by the Kalvont maintainers\nmaintainers@kalvont.example\n\n";
-
-// The answer for a date, up to and including the continue prompt.
-std::string answer(const std::string &date_line)
-{
-    return "\n\n\n" + date_line + "\n\n\nPress Any Key To Exit Or \"N\" To Input A New Date.\n\n\n";
-}
 
 Outcome kalvont(const Strings &args, const std::string &input)
 {

@@ -1,9 +1,24 @@
-// The installer's texts, byte for byte as it prints them, for every suite
-// that compares them (line ends LF; crlf() gives the terminal's and Windows').
+// The programs' texts, byte for byte as they print them, for every suite
+// that compares them (line ends LF; crlf() gives the terminal's, Windows' and DOS').
 #pragma once
 
 #include <string>
 
+// kalvont's
+inline const std::string PROMPTS =
+    "\n\n\nPlease enter month: \n\nPlease enter day: \n\nPlease enter year: ";
+inline const std::string IMPROPER =
+    "\n\n\nImproper Date.\n\nSyntax should be as follows:\nMM DD YYYY\n\nPress a key to abort.\n\n";
+inline const std::string CREDIT =
+    "Program by the Kalvont maintainers\nmaintainers@kalvont.example\n\n";
+
+// The answer for a date, up to and including the continue prompt.
+inline std::string answer(const std::string &date_line)
+{
+    return "\n\n\n" + date_line + "\n\n\nPress Any Key To Exit Or \"N\" To Input A New Date.\n\n\n";
+}
+
+// The installer's
 inline const std::string WELCOME =
     "\n\n\nHello, welcome to the Kalvont Installation program.\n"
     "\n(I knew you would be impressed.)"

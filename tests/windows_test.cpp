@@ -23,17 +23,6 @@ const std::string KALVONT_EXE = DIR + "/KALVONT.EXE";
 const std::string INSTALL_EXE = DIR + "/INSTALL.EXE";
 const std::string KEYPROBE_EXE = DIR + "/tests/KEYPROBE.EXE";
 
-const std::string PROMPTS =
-    "\n\n\nPlease enter month: \n\nPlease enter day: \n\nPlease enter year: ";
-const std::string IMPROPER =
-    "\n\n\nImproper Date.\n\nSyntax should be as follows:\nMM DD YYYY\n\nPress a key to abort.\n\n";
-const std::string CREDIT = "Program by the Kalvont maintainers\nmaintainers@kalvont.example\n\n";
-
-std::string answer(const std::string &date_line)
-{
-    return "\n\n\n" + date_line + "\n\n\nPress Any Key To Exit Or \"N\" To Input A New Date.\n\n\n";
-}
-
 // Wine's own settings, and `more`, for the program's environment.
 Strings wine_env(const Strings &more = {})
 {

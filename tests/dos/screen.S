@@ -1,0 +1,76 @@
+# SCREEN: writes the text on the screen (80 columns by 25 rows of colour
+# text mode, page 0) into the file named by its argument, a line for each
+# row, its trailing blanks dropped, each line ended by CR LF.
+# Exit status: 0, or 1 when the file cannot be created or written.
+    .code16
+    .set COLUMNS, 80
+    .set ROWS, 25
+    .text
+    .globl start
+start:
+    cld
+    mov $0x81, %si              # the command tail, ended by CR
+skip_blanks:
+    lodsb
+    cmp $' ', %al
+    je skip_blanks
+    cmp $'\t', %al
+    je skip_blanks
+    lea -1(%si), %dx            # the file's name
+find_end:
+    cmp $' ', %al
+    jbe name_end                # CR, or a blank after the name
+    lodsb
+    jmp find_end
+name_end:
+    movb $0, -1(%si)
+
+    mov $text, %di
+    push %ds
+    mov $0xb800, %ax            # the text mode's screen memory: character, colour
+    mov %ax, %ds
+    xor %si, %si
+    mov $ROWS, %bx
+row:
+    mov $COLUMNS, %cx
+    mov %di, %bp                # where the row's trailing blanks begin
+column:
+    lodsw
+    stosb %al, %es:(%di)
+    cmp $' ', %al
+    je blank
+    mov %di, %bp
+blank:
+    loop column
+    mov %bp, %di
+    mov $0x0a0d, %ax            # CR LF
+    stosw
+    dec %bx
+    jnz row
+    pop %ds
+
+    mov $0x3c00, %ax            # create the file (DX: its name)
+    xor %cx, %cx
+    int $0x21
+    jc failed
+    mov %ax, %bx
+    mov $0x40, %ah              # write
+    mov %di, %cx
+    sub $text, %cx
+    mov $text, %dx
+    int $0x21
+    jc failed
+    cmp %ax, %cx
+    jne failed
+    mov $0x3e, %ah              # close
+    int $0x21
+    jc failed
+    mov $0x4c00, %ax
+    int $0x21
+failed:
+    mov $0x4c01, %ax
+    int $0x21
+
+    .bss
+text:
+    .space ROWS * (COLUMNS + 2)
