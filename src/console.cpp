@@ -59,11 +59,14 @@ int console_key()
         second = -1;
         return code;
     }
-    return keyboard_is_input() ? keyboard_key(&second) : input_key();
+    if (!keyboard_is_input())
+        return input_key();
+    int key;
+    return input_key_ahead(&key) ? key : keyboard_key(&second);
 }
 
 void console_discard()
 {
     if (keyboard_is_input())
-        input_drop();
+        input_drop_line();
 }

@@ -227,6 +227,73 @@ TEST(Terminal, LinesAndKeysTypedAheadAnswerTheNextPrompts)
     EXPECT_EQ(t.leftover(), "");
 }
 
+// The answer lines ("... lands on a ...") of a run's output, in order.
+std::string answer_lines(const std::string &out)
+{
+    std::string lines;
+    for (std::size_t at = 0; (at = out.find(" lands on a ", at)) != std::string::npos;) {
+        std::size_t start = out.rfind('\n', at) + 1, end = out.find('.', at);
+        lines += out.substr(start, end + 1 - start) + "\n";
+        at = end;
+    }
+    return lines;
+}
+
+TEST(Terminal, LinesPastedAcrossTheKeyPromptAnswerAsFromAPipe)
+{
+    // Pasted at once, with CR as a terminal sends Enter: line mode turns CR
+    // into LF, key mode keeps it, and when line mode comes back after a key
+    // Linux hands over all that is pending as one line.
+    struct Case {
+        Strings args;
+        Strings lines;  // typed first, each at its prompt
+        std::string pasted, answers;
+    };
+    const Case cases[] = {
+        {{},
+         {},
+         "12\r25\r1999\rN\r1\r1\r2000\rx",
+         "December 25, 1999 AD lands on a Saturday.\nJanuary 1, 2000 AD lands on a Saturday.\n"},
+        {{"1", "1", "2000"},
+         {},
+         "N\r12\r25\r1999\rx",
+         "January 1, 2000 AD lands on a Saturday.\nDecember 25, 1999 AD lands on a Saturday.\n"},
+        {{},
+         {"12\r", "25\r"},
+         "-44\rN\r12\r25\r1999\rx",
+         "December 25, 44 BC lands on a Monday.\nDecember 25, 1999 AD lands on a Saturday.\n"},
+    };
+    const char *const prompts[] = {
+        "Please enter month: ", "Please enter day: ", "Please enter year: "};
+    for (const Case &c : cases) {
+        std::string all;
+        for (const std::string &line : c.lines)
+            all += line;
+        all += c.pasted;
+        Strings argv{KALVONT};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(answer_lines(run(argv, all).out), c.answers) << "through a pipe";
+
+        Terminal t(argv);
+        for (std::size_t k = 0; k < c.lines.size(); ++k) {
+            ASSERT_TRUE(t.shows(prompts[k]));
+            ASSERT_TRUE(t.is_line_mode());
+            t.type(c.lines[k]);
+        }
+        if (c.args.empty()) {
+            ASSERT_TRUE(t.shows(prompts[c.lines.size()]));
+            ASSERT_TRUE(t.is_line_mode());
+        } else {
+            ASSERT_TRUE(t.awaits_key());
+        }
+        t.type(c.pasted);
+        ASSERT_EQ(t.finish(), 0) << ::testing::PrintToString(all);
+        EXPECT_EQ(answer_lines(t.screen), c.answers) << t.screen;
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        EXPECT_EQ(t.leftover(), "");
+    }
+}
+
 TEST(Terminal, ANonBlockingTerminalIsStillWaitedFor)
 {
     Terminal t({KALVONT});
