@@ -2,8 +2,11 @@
 // is compared, and at a pseudo-terminal, where keys are raw and the terminal
 // must come back as it was.
 #include <csignal>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -321,15 +324,34 @@ TEST(Terminal, ANonBlockingTerminalIsStillWaitedFor)
     EXPECT_EQ(t.screen.find("January"), std::string::npos);
 }
 
+// Every signal whose default is to end the process, with a core or without.
+std::vector<int> ending_signals()
+{
+    std::vector<int> sigs{SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,   SIGUSR2,
+                          SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
+                          SIGABRT, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,    SIGTRAP,
+                          SIGBUS,  SIGSEGV, SIGFPE,  SIGILL};
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        sigs.push_back(sig);
+    return sigs;
+}
+
 TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
 {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
-                    SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT}) {
+    rlimit no_core{0, 0};  // SIGSEGV and the like would leave one each
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+    for (int sig : ending_signals()) {
+        // Where a sanitizer's runtime handles a signal (in this suite, and so
+        // in the program built as it is), the program leaves that one to it.
+        struct sigaction here {};
+        ASSERT_EQ(sigaction(sig, nullptr, &here), 0);
+        if (here.sa_handler != SIG_DFL)
+            continue;
         Terminal t({KALVONT, "12", "25", "1999"});
         ASSERT_TRUE(t.awaits_key());
         kill(t.pid, sig);
-        EXPECT_EQ(t.finish(), 128 + sig) << "signal " << sig;
-        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << "signal " << sig;
+        EXPECT_EQ(t.finish(), 128 + sig) << strsignal(sig);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << strsignal(sig);
     }
 }
 
@@ -348,17 +370,60 @@ TEST(Terminal, ASignalIgnoredWhenItStartsStaysIgnored)
 
 TEST(Terminal, StoppedAtAKeyItRestoresTheTerminalAndTakesItBackOnContinuing)
 {
+    // Twice in one run: each stop finds its handler in place again.
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         Terminal t({KALVONT, "12", "25", "1999"});
         ASSERT_TRUE(t.awaits_key());
-        kill(t.pid, sig);
-        ASSERT_TRUE(t.stops()) << "signal " << sig;
-        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << "signal " << sig;
-        kill(t.pid, SIGCONT);
-        ASSERT_TRUE(t.awaits_key()) << "signal " << sig;
+        for (int round = 1; round <= 2; ++round) {
+            kill(t.pid, sig);
+            ASSERT_TRUE(t.stops()) << strsignal(sig) << ", stop " << round;
+            EXPECT_TRUE(same_settings(t.settings(), t.initial))
+                << strsignal(sig) << ", stop " << round;
+            kill(t.pid, SIGCONT);
+            ASSERT_TRUE(t.awaits_key()) << strsignal(sig) << ", stop " << round;
+        }
         t.type("x");
         EXPECT_EQ(t.finish(), 0);
-        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << "signal " << sig;
+        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << strsignal(sig);
+    }
+}
+
+TEST(Terminal, StartedInTheBackgroundItLeavesTheModeAloneUntilItIsInTheForeground)
+{
+    // As `kalvont 1 1 2000 &` from a shell whose line editor has the terminal
+    // without ICANON and ECHO, then `fg`, when the shell puts line mode back.
+    // With SIGTTOU ignored, changing the mode would not stop it: it must not try.
+    for (bool ttou_ignored : {false, true}) {
+        SCOPED_TRACE(ttou_ignored ? "SIGTTOU ignored" : "SIGTTOU at its default");
+        TerminalStart start;
+        start.background = true;
+        if (ttou_ignored)
+            start.ignored = {SIGTTOU};
+        start.settings = [](termios &t) { t.c_lflag &= ~(ICANON | ECHO); };
+        Terminal t({KALVONT, "1", "1", "2000"}, {}, "", start);
+        const termios editor = t.settings();
+        ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
+        ASSERT_TRUE(t.stops());  // by the read of its key, in the background
+        EXPECT_TRUE(same_settings(t.settings(), editor));
+        t.set_settings(t.initial);
+        t.to_foreground();
+        ASSERT_TRUE(t.awaits_key());
+        t.type("N");
+        ASSERT_TRUE(t.shows("Please enter month: "));
+        ASSERT_TRUE(t.is_line_mode());
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        t.type("13\x7f"  // Backspace takes the 3 back
+               "2\n");
+        ASSERT_TRUE(t.shows("Please enter day: "));
+        t.type("25\n");
+        ASSERT_TRUE(t.shows("Please enter year: "));
+        t.type("1999\n");
+        ASSERT_TRUE(t.shows("December 25, 1999 AD lands on a Saturday."));
+        EXPECT_NE(t.screen.find("1999\r\n"), std::string::npos) << "the year was not echoed";
+        ASSERT_TRUE(t.awaits_key());
+        t.type("x");
+        EXPECT_EQ(t.finish(), 0);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
     }
 }
 
