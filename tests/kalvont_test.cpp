@@ -2,6 +2,7 @@
 // is compared, and at a pseudo-terminal, where keys are raw and the terminal
 // must come back as it was.
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -366,6 +367,24 @@ TEST(Terminal, ASignalIgnoredWhenItStartsStaysIgnored)
     t.type("x");
     EXPECT_EQ(t.finish(), 0);
     EXPECT_TRUE(same_settings(t.settings(), t.initial));
+}
+
+TEST(Terminal, AHangupWithSighupIgnoredEndsWithTheWritesOwnError)
+{
+    // The credit line fails as the line-buffered stream writes it out, with
+    // EIO; the flush at the end has nothing left to write.
+    const std::string dir = make_temp_dir("kalvont_test");
+    ASSERT_FALSE(dir.empty());
+    const std::string err = dir + "/err";
+    TerminalStart start;
+    start.ignored = {SIGHUP};
+    Terminal t({"/bin/sh", "-c", "exec \"$0\" 12 25 1999 2>\"$1\"", KALVONT, err}, {}, "", start);
+    ASSERT_TRUE(t.awaits_key());
+    t.hang_up();
+    EXPECT_EQ(t.finish(), 2);
+    EXPECT_EQ(file_text(err), "kalvont: cannot write standard output: Input/output error\n");
+    std::remove(err.c_str());
+    rmdir(dir.c_str());
 }
 
 TEST(Terminal, StoppedAtAKeyItRestoresTheTerminalAndTakesItBackOnContinuing)
