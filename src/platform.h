@@ -64,7 +64,9 @@ FileError copy_create(const char *dir, const char *name, File source, File *copy
 FileError copy_write(File copy, const char *data, std::size_t size);
 
 // Puts the copy, on disk, in place as `target` in `dir`, replacing a file
-// there whole; on failure removes it.
+// there whole; on failure removes it. Once it is in place the copy has
+// succeeded: what may fail after that (putting the directory's entry on disk)
+// is not a failure of the copy.
 FileError copy_place(File copy, const char *dir, const char *target);
 
 // Removes the new copy.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -320,6 +321,32 @@ TEST_F(Install, AtATerminalTheKeyIsRawAndTheTerminalComesBack)
         EXPECT_EQ(t.leftover(), "");
         expect_no_copy_in(a);
     }
+}
+
+TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
+{
+    // Mode 0300, its owner an ordinary user: the copy is renamed into place,
+    // though the directory cannot be opened to put its entry on disk.
+    const passwd *nobody = getpwnam("nobody");
+    const bool as_root = geteuid() == 0;
+    if (as_root && !nobody)
+        GTEST_SKIP() << "no user nobody to run the installer as";
+    const std::string a = dir("a");
+    fs::permissions(root, fs::perms(0755));
+    if (as_root) {
+        ASSERT_EQ(chown(a.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_EQ(chmod(a.c_str(), 0300), 0);
+    for (bool named : {false, true}) {
+        fs::remove(fs::path(a) / "kalvont");
+        Outcome o = run({AS_USER, INSTALL}, "y", path_env(a, named), here.string());
+        if (o.status == 125)
+            GTEST_SKIP() << o.err;
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << named;
+        EXPECT_EQ(o.status, 0) << named;
+        EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR) << named;
+    }
+    chmod(a.c_str(), 0700);  // for TearDown, when not root
 }
 
 // The copy of a calculator big enough to be caught in the middle (a sparse
