@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -451,13 +452,24 @@ TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
         int sig;
         bool named;
     };
-    // SIGKILL cannot be caught: only an unnamed copy goes with the process then.
+    // SIGKILL cannot be caught: only an unnamed copy goes with the process
+    // then. Every other signal whose default ends the process removes the named one.
     const Case cases[] = {
-        {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, false},
-        {SIGINT, true},  {SIGTERM, true},  {SIGHUP, true},  {SIGQUIT, true},
+        {SIGINT, false},  {SIGTERM, false}, {SIGHUP, false},   {SIGKILL, false}, {SIGINT, true},
+        {SIGTERM, true},  {SIGHUP, true},   {SIGQUIT, true},   {SIGPWR, true},   {SIGIO, true},
+        {SIGRTMIN, true}, {SIGRTMAX, true}, {SIGSTKFLT, true}, {SIGSYS, true},   {SIGTRAP, true},
+        {SIGSEGV, true},  {SIGBUS, true},   {SIGFPE, true},    {SIGILL, true},   {SIGVTALRM, true},
     };
+    rlimit no_core{0, 0};  // SIGSEGV and the like would leave one each
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.named ? ", named" : ", unnamed"));
+        // A signal that a sanitizer's runtime handles here (and so in the
+        // installer, built as this suite is) is left to it.
+        struct sigaction here {};
+        ASSERT_EQ(sigaction(c.sig, nullptr, &here), 0);
+        if (c.sig != SIGKILL && here.sa_handler != SIG_DFL)
+            continue;
         pid_t pid = start(c.named, false);
         expect_copy_underway(pid, c.named);
         kill(pid, c.sig);
