@@ -296,7 +296,7 @@ TEST_F(Install, AtATerminalTheKeyIsRawAndTheTerminalComesBack)
     const std::string a = dir("a");
     const std::string clear = "\033[H\033[2J";
     {
-        Terminal t({INSTALL}, {"PATH=" + a}, here.string());
+        Terminal t({INSTALL}, {"PATH=" + a, "TERM=xterm"}, here.string());
         ASSERT_TRUE(t.awaits_key());
         t.type("y");
         ASSERT_TRUE(t.shows("Press any key to exit.\r\n\r\n"));
@@ -310,7 +310,7 @@ TEST_F(Install, AtATerminalTheKeyIsRawAndTheTerminalComesBack)
     fs::remove(fs::path(a) / "kalvont");
     // A cursor key declines with both its codes: the report still waits for a key.
     for (const char *key : {"\x1b[A", "\x1bOP", "\r", "\x03", "\x1b"}) {
-        Terminal t({INSTALL}, {"PATH=" + a}, here.string());
+        Terminal t({INSTALL}, {"PATH=" + a, "TERM=xterm"}, here.string());
         ASSERT_TRUE(t.awaits_key());
         t.type(key);
         ASSERT_TRUE(t.shows("Press any key to abort.\r\n\r\n\r\n"));
@@ -348,6 +348,34 @@ TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
         EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR) << named;
     }
     chmod(a.c_str(), 0700);  // for TearDown, when not root
+}
+
+TEST_F(Install, ATerminalThatCannotClearIsNotSentTheSequence)
+{
+    struct Case {
+        Strings term;  // TERM as given, if at all
+        bool clears;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"TERM="}, false},
+        {{"TERM=dumb"}, false},
+        {{"TERM=vt100"}, true},
+        {{"TERM=linux"}, true},
+        {{"TERM=xterm-256color"}, true},
+    };
+    for (const Case &c : cases) {
+        Strings env{"PATH=" + dir("a")};
+        env.insert(env.end(), c.term.begin(), c.term.end());
+        Terminal t({INSTALL}, env, here.string());
+        ASSERT_TRUE(t.awaits_key());
+        t.type("n");
+        ASSERT_TRUE(t.shows("Press any key to abort."));
+        t.type("q");
+        EXPECT_EQ(t.finish(), 255);
+        EXPECT_EQ(t.screen, crlf((c.clears ? "\033[H\033[2J" : "") + WELCOME + DECLINE))
+            << ::testing::PrintToString(c.term);
+    }
 }
 
 // The copy of a calculator big enough to be caught in the middle (a sparse

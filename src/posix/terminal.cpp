@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include <poll.h>
 #include <termios.h>
@@ -483,8 +485,11 @@ std::size_t input_read(char *buf, std::size_t size)
     }
 }
 
+// A terminal that says it cannot move the cursor (TERM unset, empty or
+// "dumb") is left as it is.
 void clear_screen()
 {
-    if (isatty(STDOUT_FILENO) == 1)
+    const char *term = std::getenv("TERM");
+    if (isatty(STDOUT_FILENO) == 1 && term && *term && std::strcmp(term, "dumb") != 0)
         console_print("\033[H\033[2J");  // cursor home, erase the screen
 }
