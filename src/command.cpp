@@ -8,20 +8,57 @@
 
 namespace {
 
+// The length of the UTF-8 character that `s` (`left` bytes) begins with, 2 to
+// 4, or 0 when it begins with none of several bytes (ASCII, or not UTF-8).
+std::size_t utf8_length(const unsigned char *s, std::size_t left)
+{
+    unsigned c = s[0];
+    // The second byte's range by the first; the others are 0x80..0xBF.
+    unsigned low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    unsigned high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                    : c >= 0xE0 && c <= 0xEF ? 3
+                    : c >= 0xF0 && c <= 0xF4 ? 4
+                                             : 0;
+    if (n == 0 || left < n || s[1] < low || s[1] > high)
+        return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (s[k] < 0x80 || s[k] > 0xBF)
+            return 0;
+    return n;
+}
+
+// Prints `c` as an octal escape, as ls -b does.
+void print_octal(unsigned char c)
+{
+    console_printf("\\%c%c%c", '0' + (c >> 6), '0' + (c >> 3 & 7), '0' + (c & 7));
+}
+
 // Prints `text` (`size` bytes) with its control characters escaped: a PATH
 // entry is only shown, never obeyed by the terminal. Every other byte, a
-// backslash included (a path separator on some systems), is shown as it is.
+// backslash included (a path separator on some systems), is shown as it is,
+// and so is every letter of several bytes.
 void print_shown(const char *text, std::size_t size)
 {
     static const char letters[] = "abtnvfr";  // the C escapes of codes 7 to 13
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
     for (std::size_t k = 0; k < size; ++k) {
-        auto c = static_cast<unsigned char>(text[k]);
-        if (c >= 32 && c != 127)
+        unsigned char c = bytes[k];
+        std::size_t n = C1_CONTROLS && c >= 0x80 ? utf8_length(bytes + k, size - k) : 0;
+        if (n > 0 && !(c == 0xC2 && bytes[k + 1] <= 0x9F)) {
+            for (std::size_t end = k + n; k < end; ++k)  // a letter
+                console_printf("%c", bytes[k]);
+            --k;
+        } else if (n > 0) {
+            print_octal(c);  // U+0080 to U+009F
+            print_octal(bytes[++k]);
+        } else if (c >= 32 && c != 127 && !(C1_CONTROLS && c >= 0x80 && c <= 0x9F)) {
             console_printf("%c", c);
-        else if (c >= 7 && c <= 13)
+        } else if (c >= 7 && c <= 13) {
             console_printf("\\%c", letters[c - 7]);
-        else
-            console_printf("\\%c%c%c", '0' + (c >> 6), '0' + (c >> 3 & 7), '0' + (c & 7));
+        } else {
+            print_octal(c);
+        }
     }
 }
 

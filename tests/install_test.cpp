@@ -225,7 +225,7 @@ TEST_F(Install, TheCopysModeIsTheOriginalsLessTheUmask)
 
 TEST_F(Install, ControlCharactersOfTheEntryAreShownEscaped)
 {
-    // As ls -b shows them; a backslash and bytes from 128 up stay as they are.
+    // As ls -b shows them; a backslash, letters and bytes from 160 up stay as they are.
     struct Case {
         std::string name, shown;
     };
@@ -235,6 +235,20 @@ TEST_F(Install, ControlCharactersOfTheEntryAreShownEscaped)
         {"\x1b[2J\x1b[8m", "\\033[2J\\033[8m"},
         {std::string("\x01\x06\x0e\x1f\x7f", 5), "\\001\\006\\016\\037\\177"},
         {"back\\slash \xc3\xa9 ~", "back\\slash \xc3\xa9 ~"},
+        // C1 controls: bytes 128 to 159 outside a letter, and U+0080 to U+009F.
+        {"\x9b"
+         "2J \x80\x9f",
+         "\\2332J \\200\\237"},
+        {"\xc2\x9b"
+         "2J \xc2\x80\xc2\x9f",
+         "\\302\\2332J \\302\\200\\302\\237"},
+        {"\xe2\x80", "\xe2\\200"},           // a letter cut short
+        {"\xc3\xc2\x9b", "\xc3\\302\\233"},  // a lead byte, then a C1 control
+        {"\xed\xa0\x80", "\xed\xa0\\200"},   // a surrogate's bytes are no letter
+        // Letters of several bytes, and bytes from 160 up that are not UTF-8.
+        {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd \xc3\x9b \xc2\xa0 \xe2\x80\x9b \xf0\x9f\x98\x80",
+         "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd \xc3\x9b \xc2\xa0 \xe2\x80\x9b \xf0\x9f\x98\x80"},
+        {"\xe9t\xe9 \xff", "\xe9t\xe9 \xff"},
     };
     for (const Case &c : cases) {
         const std::string place = dir("e/" + c.name), shown = (root / "e").string() + "/" + c.shown;

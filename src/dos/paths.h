@@ -10,3 +10,8 @@ constexpr char PATH_SEPARATOR = ';';
 
 // Between a directory and a name in a path.
 constexpr char DIR_SEPARATOR = '\\';
+
+// A shown directory name is in the DOS code page, where bytes 128 to 159 are
+// letters (the accented capitals and small letters of code page 437), not
+// controls: shown as they are.
+constexpr bool C1_CONTROLS = false;

@@ -10,3 +10,8 @@ constexpr char PATH_SEPARATOR = ';';
 
 // Between a directory and a name in a path.
 constexpr char DIR_SEPARATOR = '\\';
+
+// A shown directory name is in the ANSI code page, where bytes 128 to 159 are
+// characters (the euro sign and the quotation marks of code page 1252), not
+// controls: shown as they are.
+constexpr bool C1_CONTROLS = false;
