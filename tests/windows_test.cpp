@@ -198,6 +198,27 @@ TEST(Windows, LinesPastedAheadAnswerTheNextPrompts)
     EXPECT_EQ(t.finish(), 0);
 }
 
+TEST(Windows, TheWholeRestOfALineLongerThanTheBufferIsDropped)
+{
+    // The month's line is longer than the program's 4096-byte buffer: all of
+    // its rest goes, and the next lines answer the day and the year.
+    Terminal t({WINE, KALVONT_EXE}, wine_env());
+    auto answer_with = [&t](const std::string &prompt, const std::string &line) {
+        ASSERT_TRUE(t.shows(prompt, plain, 20000)) << plain(t.screen);
+        ASSERT_TRUE(t.awaits_key());
+        t.type(line);
+    };
+    answer_with("Please enter month: ", "12" + std::string(4200, ' ') + "9\r");
+    answer_with("Please enter day: ", "4\r");
+    answer_with("Please enter year: ", "1999\r");
+    ASSERT_TRUE(t.shows("New Date.", plain)) << plain(t.screen);
+    EXPECT_NE(plain(t.screen).find("December 4, 1999 AD lands on a Saturday."), std::string::npos)
+        << plain(t.screen);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the key read to begin
+    t.type("x");
+    EXPECT_EQ(t.finish(), 0);
+}
+
 class WindowsInstall : public ::testing::Test {
 protected:
     void SetUp() override
