@@ -68,14 +68,19 @@ protected:
     static Strings path_env(const std::string &place, bool named)
     {
         Strings vars{"PATH=" + place};
-        if (named) {
-            vars.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE);
-            // Under AddressSanitizer its runtime then comes second, which is harmless here.
-            const char *asan = std::getenv("ASAN_OPTIONS");
-            vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "")
-                           + ":verify_asan_link_order=0");
-        }
+        if (named)
+            preload(vars, NO_TMPFILE);
         return vars;
+    }
+
+    // Adds to `vars` the preloading of `library`.
+    static void preload(Strings &vars, const char *library)
+    {
+        vars.push_back(std::string("LD_PRELOAD=") + library);
+        // Under AddressSanitizer its runtime then comes second, which is harmless here.
+        const char *asan = std::getenv("ASAN_OPTIONS");
+        vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "")
+                       + ":verify_asan_link_order=0");
     }
 
     // A new directory under the test's root.
@@ -362,6 +367,17 @@ TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
         EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR) << named;
     }
     chmod(a.c_str(), 0700);  // for TearDown, when not root
+}
+
+TEST_F(Install, ADirectorySyncThatFailsAfterTheRenameIsNoFailure)
+{
+    const std::string a = dir("a");
+    Strings env = path_env(a, false);
+    preload(env, FAILING_DIR_SYNC);
+    Outcome o = run({INSTALL}, "y", env, here.string());
+    EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
 }
 
 TEST_F(Install, ATerminalThatCannotClearIsNotSentTheSequence)
