@@ -6,7 +6,7 @@ set(CMAKE_SYSTEM_NAME DOS)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_ASM_COMPILER clang)
-set(dos_flags "-m16 -march=i386 -ffreestanding -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables -nostdlib -nostdinc")
+set(dos_flags "-march=i386 -m16 -ffreestanding -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables -nostdlib -nostdinc")
 set(CMAKE_CXX_FLAGS_INIT "${dos_flags} -nostdinc++ -fno-exceptions -fno-rtti")
 set(CMAKE_ASM_FLAGS_INIT "${dos_flags}")
 # Nothing links without the DOS library; the compiler checks build a library.
