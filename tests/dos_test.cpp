@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path BUILD = DOS_BUILD;      // KALVONT.EXE and INSTALL.EXE
-const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM, NEXTKEY.COM and SCREEN.COM
+const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM, NEXTKEY.COM, SCREEN.COM and GAP.COM
 
 // A key as the BIOS has it: its scan code and its character (0 for a
 // cursor or function key, which DOS then hands over as 0 and the scan code).
@@ -81,7 +81,7 @@ public:
         fs::create_directory(c);
         for (const fs::path &program :
              {BUILD / "KALVONT.EXE", BUILD / "INSTALL.EXE", HELPERS / "PUTKEYS.COM",
-              HELPERS / "NEXTKEY.COM", HELPERS / "SCREEN.COM"})
+              HELPERS / "NEXTKEY.COM", HELPERS / "SCREEN.COM", HELPERS / "GAP.COM"})
             fs::copy_file(program, c / program.filename());
         write("SAVERC.BAT", status_ladder());
     }
@@ -121,7 +121,8 @@ public:
                     put_keys({{0x2d, NEXT_TYPED}}) + "NEXTKEY\ncall SAVERC.BAT NX" + n + ".TXT\n";
         }
         const fs::path conf = root / "dosbox.conf";
-        write_file(conf, "[cpu]\ncycles=max\n[autoexec]\n" + lines + "exit\n");
+        write_file(conf,
+                   "[cpu]\ncycles=max\ncputype=" + cputype + "\n[autoexec]\n" + lines + "exit\n");
         // DOSBox writes its settings file under HOME: keep it in the folder.
         const Strings env{"HOME=" + root.string(), "SDL_VIDEODRIVER=dummy",
                           "SDL_AUDIODRIVER=dummy"};
@@ -137,6 +138,7 @@ public:
     }
 
     fs::path root, c;
+    std::string cputype = "auto";  // the processor DOSBox is: 386 is the oldest it offers
 
 private:
     static void write_file(const fs::path &path, const std::string &bytes)
@@ -399,6 +401,74 @@ TEST(DosKalvont, TheDialogueOnTheScreen)
     EXPECT_EQ(r[1].out, screen(SCREEN_MARK + "\n" + IMPROPER));
     EXPECT_EQ(r[1].status, 1);
     EXPECT_EQ(r[1].next, NEXT_TYPED);
+}
+
+// The memory a program needs, from its PSP to its stack's floor, as the
+// linker's map beside it gives that floor.
+std::size_t stack_floor(const fs::path &program)
+{
+    std::ifstream map(program.string() + ".map");
+    for (std::string line; std::getline(map, line);)
+        if (line.find("__stack_floor = ") != std::string::npos)
+            return std::stoul(line, nullptr, 16);
+    throw std::runtime_error("no __stack_floor in the map of " + program.string());
+}
+
+// Both programs, each run once in a free block too small for its stack and
+// once in one just large enough, below memory that GAP holds and checks:
+// what does not fit is refused before a byte is written past the block (but
+// for the frame DOSBox itself leaves at the top of the segment, which GAP
+// leaves out).
+TEST(DosStart, ABlockTooSmallIsRefusedAndNothingBeyondItChanges)
+{
+    Dosbox dos;
+    fs::create_directory(dos.c / "DEST");
+    struct Program {
+        std::string name, command, input, out;
+    };
+    const Program programs[] = {
+        {"KALVONT.EXE", kalvont(12, 25, 1999), "x", answer(date_line(12, 25, 1999)) + CREDIT},
+        {"INSTALL.EXE", "INSTALL.EXE", "y", WELCOME + "1 file copied to C:\\DEST\n" + CLOSING},
+    };
+    std::vector<Job> jobs;
+    std::vector<std::size_t> sizes;
+    for (const Program &p : programs) {
+        // The block's last word is the stack's first: the floor, and 2 bytes.
+        const std::size_t fits = (stack_floor(BUILD / p.name) + 2 + 15) / 16;
+        for (std::size_t paragraphs : {fits - 1, fits}) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04zX", paragraphs);
+            jobs.push_back({std::string("GAP ") + hex, "", {}, ""});
+            jobs.push_back({p.command, p.input, {}, "C:\\DEST;Z:\\"});
+            jobs.push_back({"GAP", "", {}, ""});
+            sizes.push_back(paragraphs);
+        }
+    }
+    const std::vector<Result> r = dos.batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); k += 3) {
+        const Program &p = programs[k / 6];
+        const bool fits = k % 6 != 0;
+        const std::string what = p.name + " in " + std::to_string(sizes[k / 3]) + " paragraphs";
+        EXPECT_EQ(r[k].status, 0) << what << ": GAP could not make the gap";
+        EXPECT_EQ(r[k + 1].out, fits ? crlf(p.out) : "Not enough memory\r\n") << what;
+        EXPECT_EQ(r[k + 1].status, fits ? 0 : 255) << what;
+        EXPECT_EQ(r[k + 2].status, 0) << what << ": memory beyond its block changed";
+    }
+}
+
+TEST(DosStart, OnA386TheProgramsRun)
+{
+    // The oldest processor DOSBox offers; older ones are refused at the start.
+    Dosbox dos;
+    dos.cputype = "386";
+    const std::vector<Result> r = dos.batch({
+        {kalvont(12, 25, 1999), "x", {}, ""},
+        {"INSTALL.EXE", "n", {}, ""},
+    });
+    EXPECT_EQ(r[0].out, crlf(answer(date_line(12, 25, 1999)) + CREDIT));
+    EXPECT_EQ(r[0].status, 0);
+    EXPECT_EQ(r[1].out, crlf(WELCOME + DECLINE));
+    EXPECT_EQ(r[1].status, 255);
 }
 
 // The installer, INSTALL.EXE, with KALVONT.EXE beside it in C:\.
