@@ -583,6 +583,44 @@ TEST_F(DosInstall, ACopyThatCannotBePutInPlaceLeavesNothingBehind)
     EXPECT_TRUE(fs::is_directory(dos.c / "BLOCKED" / "KALVONT.EXE"));
 }
 
+TEST_F(DosInstall, ARenameRefusedAfterTheDeleteKeepsTheNewCopyAndSaysWhere)
+{
+    // Two names that DOS takes for one, as only the host can make them: DOS
+    // deletes one as the older copy, then refuses the rename onto the other.
+    fs::create_directory(dos.c / "TWICE");
+    dos.write("TWICE/KALVONT.EXE", "an older calculator\n");
+    dos.write("TWICE/kalvont.exe", "another older calculator\n");
+    const std::vector<Result> r = dos.batch({{"INSTALL.EXE", "y", {}, "C:\\TWICE;Z:\\"}});
+    const std::string start =
+        crlf(WELCOME
+             + "Cannot copy KALVONT.EXE to C:\\TWICE: access denied; the new copy is C:\\TWICE\\");
+    ASSERT_EQ(r[0].out.compare(0, start.size(), start), 0) << r[0].out;
+    const std::size_t end = r[0].out.find('\r', start.size());
+    ASSERT_NE(end, std::string::npos) << r[0].out;
+    const std::string name = r[0].out.substr(start.size(), end - start.size());
+    EXPECT_EQ(r[0].out, start + name + "\r\n" + crlf(DECLINE));
+    EXPECT_EQ(r[0].status, 255);
+    EXPECT_EQ(dos.read("TWICE/" + name), kalvont);
+    EXPECT_EQ(entries(dos.c / "TWICE"), 2u) << "the new copy and one older";
+}
+
+TEST_F(DosInstall, ADirectoryThatTakesNoFileIsToldFromAMissingCalculator)
+{
+    // DOSBox's drive Z:, its PATH, is there, but DOS makes no file in it and
+    // says "file not found"; the words are a missing KALVONT.EXE's.
+    const std::vector<Result> r = dos.batch({{"INSTALL.EXE", "y", {}, "Z:\\"}});
+    const std::string refused =
+        "Cannot copy KALVONT.EXE to Z:\\: cannot create a file there (DOS error 2)\n";
+    EXPECT_EQ(r[0].out, crlf(WELCOME + refused + DECLINE));
+    EXPECT_EQ(r[0].status, 255);
+    fs::remove(dos.c / "KALVONT.EXE");
+    fs::create_directory(dos.c / "DEST");
+    const std::vector<Result> missing = dos.batch({{"INSTALL.EXE", "y", {}, "C:\\DEST;Z:\\"}});
+    EXPECT_EQ(missing[0].out, crlf(WELCOME + "File not found: KALVONT.EXE\n" + DECLINE));
+    EXPECT_EQ(missing[0].status, 255);
+    EXPECT_EQ(entries(dos.c / "DEST"), 0u);
+}
+
 TEST_F(DosInstall, AnEntryOf237CharactersReachesDosAndOneOf238IsTooLong)
 {
     // DOS itself takes paths of about 64 characters: the 237 fit the
