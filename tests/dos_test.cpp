@@ -368,6 +368,8 @@ TEST(DosKalvont, AtTheConsole)
         {"a whole date on the month's line gives the month", "KALVONT.EXE",
          typed("12 25 1999\r3\r4\rx"), PROMPTS + answer(date_line(12, 3, 4)) + CREDIT},
         {"the improper date's key", "KALVONT.EXE 13 1 1", {UP}, IMPROPER},
+        {"Control-Z and Enter end input: the last words stand", "KALVONT.EXE",
+         typed("12\r25\r1999\rN\x1a\rx"), PROMPTS + dec25 + PROMPTS + dec25 + CREDIT},
     };
     std::vector<Job> jobs;
     for (const Case &c : cases)
@@ -528,16 +530,18 @@ TEST_F(DosInstall, YCopiesIntoTheFirstEntryAndReplacesAnOlderCopyWhole)
 TEST_F(DosInstall, AnyOtherKeyDeclinesAndTakesAllOfIt)
 {
     fs::create_directory(dos.c / "DEST");
-    const Key x{0x2d, 'x'};  // for "Press any key to abort."
+    // For "Press any key to abort.": not the x typed after the run, which a
+    // second code left unread would take the place of, unseen.
+    const Key q{0x10, 'q'};
     const std::vector<Job> jobs = {
         {"INSTALL.EXE", "n", {}, "C:\\DEST;Z:\\"},
         {"INSTALL.EXE", "\x1b", {}, "C:\\DEST;Z:\\"},
         {"INSTALL.EXE", "", {}, "C:\\DEST;Z:\\"},  // the end of input
-        {"INSTALL.EXE", "", {{0x31, 'n'}, x}, "C:\\DEST;Z:\\"},
-        {"INSTALL.EXE", "", {UP, x}, "C:\\DEST;Z:\\"},
-        {"INSTALL.EXE", "", {F1, x}, "C:\\DEST;Z:\\"},
-        {"INSTALL.EXE", "", {ESCAPE, x}, "C:\\DEST;Z:\\"},
-        {"INSTALL.EXE", "", {CONTROL_C, x}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {{0x31, 'n'}, q}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {UP, q}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {F1, q}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {ESCAPE, q}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {CONTROL_C, q}, "C:\\DEST;Z:\\"},
     };
     const std::vector<Result> r = dos.batch(jobs);
     for (std::size_t k = 0; k < jobs.size(); ++k) {
@@ -645,7 +649,7 @@ TEST_F(DosInstall, OnTheScreenItClearsItFirst)
     fs::create_directory(dos.c / "DEST");
     Job copies{"INSTALL.EXE", "", typed("Yx"), "C:\\DEST;Z:\\"};
     copies.screen = true;
-    Job declines{"INSTALL.EXE", "", {UP, {0x2d, 'x'}}, "C:\\DEST;Z:\\"};
+    Job declines{"INSTALL.EXE", "", {UP, {0x10, 'q'}}, "C:\\DEST;Z:\\"};  // q: see above
     declines.screen = true;
     const std::vector<Result> r = dos.batch({copies, declines});
     EXPECT_EQ(r[0].out, screen(WELCOME + "1 file copied to C:\\DEST\n" + CLOSING));
