@@ -1,7 +1,7 @@
 # Cross build for DOS (a 386 or later) with clang's 16-bit code and GNU ld:
 #   cmake -S . -B build-dos -DCMAKE_TOOLCHAIN_FILE=cmake/dos.cmake
 # The programs are flat images linked by src/dos/dos.ld over the DOS build's
-# own small C library (src/dos/).
+# own small C library (src/dos/libc/).
 set(CMAKE_SYSTEM_NAME DOS)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 set(CMAKE_CXX_COMPILER clang++)

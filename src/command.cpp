@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "paths.h"
 #include "platform.h"
 
 namespace {
@@ -60,7 +61,7 @@ bool copy_into(const char *file, const char *dir)
     if (!*dir)
         dir = ".";
     char target[1024];  // the file's path there: room for any line the installer gives
-    if (console_format(target, sizeof target, "%s%c%s", dir, dir_separator, file)
+    if (console_format(target, sizeof target, "%s%c%s", dir, DIR_SEPARATOR, file)
         >= int{sizeof target})
         return cannot_copy(file, dir, "the directory name is too long");
 
@@ -122,8 +123,8 @@ bool split_copy(const char *command, std::size_t size, char *file, std::size_t f
     const char *name = command + sizeof copy - 1;
     const char *end = command + size;
     const char *blank = static_cast<const char *>(std::memchr(name, ' ', end - name));
-    if (!blank || blank == name || end - blank < 2 || blank[1] != ' '
-        || std::memchr(name, '\0', blank - name))
+    // `size` already ends at the first zero: none stands before the blank.
+    if (!blank || blank == name || end - blank < 2 || blank[1] != ' ')
         return false;
     std::size_t length = static_cast<std::size_t>(blank - name);
     if (length >= file_size)

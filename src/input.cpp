@@ -7,6 +7,7 @@ namespace {
 
 char inbuf[4096];
 std::size_t inpos, inlen;  // unread bytes are inbuf[inpos, inlen)
+bool ended;                // end of input or a read error: stays so for the run
 
 bool is_space(int c)
 {
@@ -18,7 +19,8 @@ int input_peek()
 {
     if (inpos == inlen) {
         inpos = 0;
-        inlen = input_fill(inbuf, sizeof inbuf);
+        inlen = ended ? 0 : input_read(inbuf, sizeof inbuf);
+        ended = inlen == 0;
     }
     return inpos < inlen ? static_cast<unsigned char>(inbuf[inpos]) : KEY_END;
 }
@@ -53,4 +55,18 @@ int input_key()
 void input_drop()
 {
     inpos = inlen = 0;
+}
+
+void input_restart()
+{
+    input_drop();
+    ended = false;
+}
+
+bool keyboard_is_input()
+{
+    static int keyboard = -1;  // -1 until asked
+    if (keyboard < 0)
+        keyboard = input_is_keyboard() ? 1 : 0;
+    return keyboard == 1;
 }

@@ -12,3 +12,10 @@ int input_key();
 
 // Forgets what the buffer holds.
 void input_drop();
+
+// Standard input as at the start, its end not yet seen: for a harness that
+// runs the programs more than once in one process.
+void input_restart();
+
+// Whether standard input is the keyboard, asked of the platform once.
+bool keyboard_is_input();

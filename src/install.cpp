@@ -1,12 +1,10 @@
 // install: copies the calculator from the current directory into the first
 // directory that PATH names, after asking. Exit status: 0 after the copy,
 // 255 (-1) when the user declines or the copy fails.
-//
-// The build sets KALVONT_FILE, the calculator's file name, and PATH_SEPARATOR,
-// the code of the character between PATH's entries (':', or ';' on Windows).
 #include <cstdlib>
 
 #include "console.h"
+#include "paths.h"  // the platform's: KALVONT_FILE and PATH_SEPARATOR
 
 const char program_name[] = "install";
 

@@ -4,12 +4,13 @@
 
 #include <cstddef>
 
-// Reads what standard input has, at most `size` bytes; 0 at the end of input
-// or on an error, and from then on.
-std::size_t input_fill(char *buf, std::size_t size);
+// One read of what standard input has, at most `size` bytes; 0 at the end of
+// input or on an error (input.cpp then reads no more).
+std::size_t input_read(char *buf, std::size_t size);
 
-// Whether standard input is the keyboard: a terminal, or a console window.
-bool keyboard_is_input();
+// Whether standard input is the keyboard: a terminal, or a console window
+// (input.cpp asks once, as keyboard_is_input()).
+bool input_is_keyboard();
 
 // One key from the keyboard, without echo and without Enter. A key with two
 // codes returns 0 and puts the second (a PC scan code) in `second`.
@@ -29,9 +30,6 @@ using FileError = unsigned long;
 
 // The error as text, without a line end.
 const char *file_error_text(FileError error);
-
-// The separator between a directory and a name in a path.
-extern const char dir_separator;
 
 // Opens `name` to read, at once even when it is a FIFO with no writer; reads
 // then wait as usual. Says whether it is a regular file (not a directory,

@@ -9,7 +9,7 @@
 
 #include <unistd.h>  // environ
 
-#include "dos/libc.h"
+#include "dos/libc/libc.h"
 
 namespace {
 

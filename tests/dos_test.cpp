@@ -196,14 +196,9 @@ private:
 // "December 25, 1999 AD lands on a Saturday.", the weekday from the oracle.
 std::string date_line(int m, int d, int y)
 {
-    static const char *const months[] = {"January",   "February", "March",    "April",
-                                         "May",       "June",     "July",     "August",
-                                         "September", "October",  "November", "December"};
-    static const char *const days[] = {"Monday", "Tuesday",  "Wednessday", "Thursday",
-                                       "Friday", "Saturday", "Sunday"};
-    return std::string(months[m - 1]) + " " + std::to_string(d) + ", "
+    return std::string(MONTH_NAMES[m - 1]) + " " + std::to_string(d) + ", "
            + std::to_string(y < 0 ? -y : y) + (y < 0 ? " BC" : " AD") + " lands on a "
-           + days[day_count::weekday(m, d, y) - 1] + ".";
+           + WEEKDAY_NAMES[day_count::weekday(m, d, y) - 1] + ".";
 }
 
 // The screen after `shown` was written on a clear one, as SCREEN writes it:

@@ -12,6 +12,13 @@ inline const std::string IMPROPER =
 inline const std::string CREDIT =
     "Program by the Kalvont maintainers\nmaintainers@kalvont.example\n\n";
 
+// The names in the answer, January and Monday first, spelled as printed.
+inline const char *const MONTH_NAMES[12] = {"January",   "February", "March",    "April",
+                                            "May",       "June",     "July",     "August",
+                                            "September", "October",  "November", "December"};
+inline const char *const WEEKDAY_NAMES[7] = {"Monday", "Tuesday",  "Wednessday", "Thursday",
+                                             "Friday", "Saturday", "Sunday"};
+
 // The answer for a date, up to and including the continue prompt.
 inline std::string answer(const std::string &date_line)
 {

@@ -25,3 +25,7 @@ unsigned short device_info(unsigned short handle);
 
 // Bits of that word: a device, not a file; standard input or output of the console.
 constexpr unsigned short DEVICE = 0x80, CONSOLE_IN = 0x01, CONSOLE_OUT = 0x02;
+
+// Function 40h until all `n` bytes are written, in the 16-bit counts DOS
+// takes; 0, or DOS's error code (39, the disk is full, for a short count).
+unsigned short dos_write(unsigned short handle, const char *data, __SIZE_TYPE__ n);

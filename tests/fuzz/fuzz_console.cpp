@@ -26,7 +26,7 @@ void start(const unsigned char *data, std::size_t size)
 {
     in = data;
     in_left = size;
-    input_drop();
+    input_restart();
     output.clear();
     copies.clear();
     clears = 0;
@@ -34,7 +34,7 @@ void start(const unsigned char *data, std::size_t size)
 
 }  // namespace fuzz
 
-std::size_t input_fill(char *buf, std::size_t size)
+std::size_t input_read(char *buf, std::size_t size)
 {
     // A few bytes at a time, as reads from a pipe may come.
     std::size_t n = fuzz::in_left < size ? fuzz::in_left : size;
@@ -85,6 +85,11 @@ bool console_word(char *buf, std::size_t size)
     return input_word(buf, size);
 }
 
+bool input_is_keyboard()
+{
+    return false;
+}
+
 void clear_screen()
 {
     ++fuzz::clears;
@@ -92,7 +97,6 @@ void clear_screen()
 
 // The files: `kalvont`, or any other name, is an empty regular file, every
 // directory exists, and the copy fails as copy_succeeds says.
-const char dir_separator = '/';
 
 const char *file_error_text(FileError)
 {

@@ -9,17 +9,12 @@
 #include "date_day.h"
 #include "day_count.h"
 #include "fuzz_console.h"
+#include "texts.h"
 
 int kalvont_main(int argc, char **argv);  // kalvont's main, renamed for this build
 extern char m_onth[256], d_ay[256], y_ear[256];
 
 namespace {
-
-const char *const MONTHS[12] = {"January",   "February", "March",    "April",
-                                "May",       "June",     "July",     "August",
-                                "September", "October",  "November", "December"};
-const char *const WEEKDAYS[7] = {"Monday", "Tuesday",  "Wednessday", "Thursday",
-                                 "Friday", "Saturday", "Sunday"};
 
 int index_of(const char *const *names, int count, const char *name)
 {
@@ -42,12 +37,12 @@ void check_answers(const std::string &out)
             std::sscanf(out.c_str() + line, form, month_name, &d, &y, era, weekday);  // NOLINT
         if (got != 5)
             __builtin_trap();
-        int m = index_of(MONTHS, 12, month_name);
+        int m = index_of(MONTH_NAMES, 12, month_name);
         long signed_year = std::strcmp(era, "BC") == 0 ? -static_cast<long>(y) : y;
         if (m == 0 || d < 1 || d > 31 || signed_year < YEAR_MIN || signed_year > YEAR_MAX
             || (std::strcmp(era, "BC") == 0 && y <= 0))
             __builtin_trap();
-        if (index_of(WEEKDAYS, 7, weekday) != day_count::weekday(m, d, signed_year))
+        if (index_of(WEEKDAY_NAMES, 7, weekday) != day_count::weekday(m, d, signed_year))
             __builtin_trap();
     }
 }

@@ -1,27 +1,20 @@
 // The console on a POSIX system: a terminal, or whatever standard input and
-// output have been redirected to.
+// output have been redirected to; the signals that must not leave the terminal
+// in key mode or a half-written copy behind.
 #include "console.h"
 #include "platform.h"
+#include "posix.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
-// ---- Standard input -------------------------------------------------------
-
-bool ended;    // end of input or a read error: stays so for the run
-bool hung_up;  // the terminal has gone: no more keys either
+bool hung_up;  // the terminal has gone: no more keys
 
 // ---- Keys from a terminal -------------------------------------------------
 
@@ -34,11 +27,6 @@ termios saved;                          // the settings to put back after a key
 termios keymode;                        // the settings while a key is awaited
 volatile std::sig_atomic_t in_keymode;  // a key is awaited: the terminal is, or goes, in key mode
 int pushed_back = -1;                   // a byte read after a key that began the next one
-
-// The new copy's name while it has one (see copy_create), which is while
-// temp_named is set: a signal that ends us removes it.
-char temp_name[PATH_MAX];
-volatile std::sig_atomic_t temp_named;
 
 // The signals whose default ends the process, then those that stop it; we
 // catch those that are at their default when the first key is awaited or the
@@ -78,8 +66,8 @@ void on_signal(int sig)
     sigemptyset(&just_sig);
     sigaddset(&just_sig, sig);
     if (sig != SIGTSTP && sig != SIGTTIN && sig != SIGTTOU) {
-        if (temp_named)
-            unlink(temp_name);
+        if (platform::temp_named)
+            unlink(platform::temp_name);
         // Dies of the signal as soon as the handler returns and unblocks it.
         raise(sig);
         return;
@@ -119,8 +107,10 @@ void catch_signal(int sig, void (*handler)(int))
     sigaction(sig, &act, nullptr);
 }
 
-// Catches, once, what can end or stop us while the terminal is in key mode
-// or a copy is half written, and SIGCONT, after which key mode is set again.
+}  // namespace
+
+namespace platform {
+
 void catch_signals()
 {
     static bool done;
@@ -140,10 +130,6 @@ void catch_signals()
     catch_signal(SIGCONT, on_continue);
 }
 
-// Blocks what we catch, so that the terminal's mode and the flag that says it
-// change together; returns the mask to put back. SIGTTOU stays open if
-// `but_ttou`: changing the mode in the background must stop us, as it does
-// any program, and its handler finds the flag already set.
 sigset_t block_caught(bool but_ttou)
 {
     sigset_t set = caught, old;
@@ -157,6 +143,14 @@ void unblock(const sigset_t &old)
 {
     sigprocmask(SIG_SETMASK, &old, nullptr);
 }
+
+}  // namespace platform
+
+namespace {
+
+using platform::block_caught;
+using platform::catch_signals;
+using platform::unblock;
 
 // Puts the terminal into key mode; false if it cannot (it has gone away).
 bool enter_keymode()
@@ -234,7 +228,7 @@ int terminal_byte(int wait_ms)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable())
             continue;
-        hung_up = ended = true;  // with VMIN 1, 0 too means the terminal has gone
+        hung_up = true;  // with VMIN 1, 0 too means the terminal has gone
     }
 }
 
@@ -381,12 +375,9 @@ int escape_code(int next)
 
 }  // namespace
 
-bool keyboard_is_input()
+bool input_is_keyboard()
 {
-    static int terminal = -1;  // -1 until asked
-    if (terminal < 0)
-        terminal = isatty(STDIN_FILENO) == 1;
-    return terminal == 1;
+    return isatty(STDIN_FILENO) == 1;
 }
 
 // A key from the terminal, its whole escape sequence or character read, so
@@ -411,204 +402,18 @@ int keyboard_key(int *second)
     return key;
 }
 
-std::size_t input_fill(char *buf, std::size_t size)
-{
-    while (!ended) {
-        ssize_t got = read(STDIN_FILENO, buf, size);
-        if (got > 0)
-            return static_cast<std::size_t>(got);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable())
-            continue;
-        ended = true;  // 0: end of file (or ^D at a terminal); < 0: EIO after a hangup, ...
-    }
-    return 0;
-}
-
-// ---- The copy -------------------------------------------------------------
-
-namespace {
-
-// Gives the unnamed copy `fd` the name temp_name, whose last six characters
-// it picks. Called with the signals held.
-FileError name_copy(int fd)
-{
-    char self[32];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    char *tail = temp_name + std::strlen(temp_name) - 6;
-    unsigned long seed = static_cast<unsigned long>(getpid());
-    for (int tries = 0; tries < 100; ++tries) {
-        std::snprintf(tail, 7, "%06lu", (seed * 100 + static_cast<unsigned long>(tries)) % 1000000);
-        if (linkat(AT_FDCWD, self, AT_FDCWD, temp_name, AT_SYMLINK_FOLLOW) == 0) {
-            temp_named = 1;
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
-}
-
-// Puts the directory's new entry on disk, so that the copy survives a crash.
-FileError sync_dir(const char *dir)
-{
-    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    FileError error = fsync(fd) == 0 ? 0 : errno;
-    if (close(fd) != 0 && !error)
-        error = errno;
-    return error;
-}
-
-}  // namespace
-
-const char dir_separator = '/';
-
-const char *file_error_text(FileError error)
-{
-    return std::strerror(static_cast<int>(error));
-}
-
-bool file_missing(FileError error)
-{
-    return error == ENOENT;
-}
-
-FileError source_open(const char *name, File *source, bool *regular)
-{
-    // Without O_NONBLOCK a FIFO with no writer would hold the open for ever;
-    // O_NOCTTY: a terminal opened here does not become ours.
-    int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    struct stat st {};
-    int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &st) != 0 || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        FileError error = errno;
-        close(fd);
-        return error;
-    }
-    *regular = S_ISREG(st.st_mode);
-    *source = fd;
-    return 0;
-}
-
-FileError source_read(File source, char *buf, std::size_t size, std::size_t *got)
+std::size_t input_read(char *buf, std::size_t size)
 {
     for (;;) {
-        ssize_t n = read(static_cast<int>(source), buf, size);
-        if (n >= 0) {
-            *got = static_cast<std::size_t>(n);
-            return 0;
-        }
-        if (errno != EINTR)
-            return errno;
-    }
-}
-
-void source_close(File source)
-{
-    close(static_cast<int>(source));  // read only: nothing is lost if this fails
-}
-
-Dir dir_state(const char *path, FileError *error)
-{
-    struct stat st {};
-    if (stat(path, &st) == 0)
-        return S_ISDIR(st.st_mode) ? Dir::found : Dir::not_dir;
-    if (errno == ENOENT || errno == ENOTDIR)
-        return Dir::missing;
-    *error = errno;
-    return Dir::failed;
-}
-
-bool same_file(const char *path, const char *, File source)
-{
-    struct stat a {
-    }, b{};
-    return fstat(static_cast<int>(source), &a) == 0 && stat(path, &b) == 0 && a.st_dev == b.st_dev
-           && a.st_ino == b.st_ino;
-}
-
-// Unnamed (O_TMPFILE) where the file system offers it, so that not even
-// SIGKILL leaves anything behind; else under a name of its own, removed on
-// every way out that a signal handler sees. Its mode is the source's, less
-// the umask, as cp gives it.
-FileError copy_create(const char *dir, const char *name, File source, File *copy)
-{
-    struct stat st {};
-    if (fstat(static_cast<int>(source), &st) != 0)
-        return errno;
-    if (std::snprintf(temp_name, sizeof temp_name, "%s/.%s.XXXXXX", dir, name)
-        >= int{sizeof temp_name})
-        return ENAMETOOLONG;
-    mode_t mask = umask(0);
-    umask(mask);
-    catch_signals();
-    int fd = open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        sigset_t old = block_caught(false);
-        fd = mkstemp(temp_name);
-        FileError error = errno;
-        temp_named = fd >= 0;
-        unblock(old);
-        if (fd < 0)
-            return error;
-    }
-    if (fchmod(fd, st.st_mode & 0777 & ~mask) != 0) {
-        FileError error = errno;
-        copy_drop(fd);
-        return error;
-    }
-    *copy = fd;
-    return 0;
-}
-
-FileError copy_write(File copy, const char *data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t put = write(static_cast<int>(copy), data, size);
-        if (put < 0 && errno == EINTR)
+        ssize_t got = read(STDIN_FILENO, buf, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);  // 0: end of file, or ^D at a terminal
+        if (errno == EINTR)
             continue;
-        if (put < 0)
-            return errno;
-        data += put;
-        size -= static_cast<std::size_t>(put);
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable())
+            continue;
+        return 0;  // EIO after a hangup, ...
     }
-    return 0;
-}
-
-FileError copy_place(File copy, const char *dir, const char *target)
-{
-    int fd = static_cast<int>(copy);
-    FileError error = fsync(fd) == 0 ? 0 : errno;  // on disk before it takes the name
-    sigset_t old = block_caught(false);
-    if (!error && !temp_named)
-        error = name_copy(fd);
-    if (!error && rename(temp_name, target) != 0)
-        error = errno;
-    if (!error)
-        temp_named = 0;  // it is the copy in place now
-    unblock(old);
-    if (error) {
-        copy_drop(copy);
-        return error;
-    }
-    if (close(fd) != 0)
-        error = errno;
-    return error ? error : sync_dir(dir);
-}
-
-void copy_drop(File copy)
-{
-    close(static_cast<int>(copy));  // its data is not wanted
-    sigset_t old = block_caught(false);
-    if (temp_named)
-        unlink(temp_name);  // a failure is already being reported; nothing more to say
-    temp_named = 0;
-    unblock(old);
 }
 
 void clear_screen()

@@ -5,11 +5,10 @@
 
 #include "console.h"
 #include "dos.h"
+#include "input.h"
 #include "platform.h"
 
 namespace {
-
-bool ended;  // end of input or a read error: stays so for the run
 
 // A byte count as DOS takes it, 16 bits: at most 65535.
 unsigned short count16(std::size_t n)
@@ -34,12 +33,9 @@ int raw_key()
 
 }  // namespace
 
-bool keyboard_is_input()
+bool input_is_keyboard()
 {
-    static int console = -1;  // -1 until asked
-    if (console < 0)
-        console = is_console(0, CONSOLE_IN) ? 1 : 0;
-    return console == 1;
+    return is_console(0, CONSOLE_IN);
 }
 
 // Both codes of a two-code key are taken at once: one left in the keyboard's
@@ -55,15 +51,11 @@ int keyboard_key(int *second)
 // At the console DOS hands over a typed line at a time, with its CR LF when
 // the buffer has room for a whole line (128 bytes); a line that starts with
 // Control-Z is the end of input, as DOS's own programs take it.
-std::size_t input_fill(char *buf, std::size_t size)
+std::size_t input_read(char *buf, std::size_t size)
 {
-    if (ended)
-        return 0;
     Regs r{0x3F00, 0, count16(size), near(buf), 0, 0};
-    if (dos_call(r) || r.ax == 0 || (keyboard_is_input() && buf[0] == '\x1A')) {
-        ended = true;
+    if (dos_call(r) || (r.ax > 0 && keyboard_is_input() && buf[0] == '\x1A'))
         return 0;
-    }
     return r.ax;
 }
 
@@ -113,8 +105,6 @@ FileError delete_file(const char *name)
 }
 
 }  // namespace
-
-const char dir_separator = '\\';
 
 const char *file_error_text(FileError error)
 {
@@ -193,17 +183,7 @@ FileError copy_create(const char *dir, const char *, File, File *copy)
 
 FileError copy_write(File copy, const char *data, std::size_t size)
 {
-    while (size > 0) {
-        unsigned short n = count16(size);
-        Regs r{0x4000, handle_of(copy), n, near(data), 0, 0};
-        if (dos_call(r))
-            return r.ax;
-        if (r.ax != n)
-            return 39;  // a short count: the disk is full
-        data += n;
-        size -= n;
-    }
-    return 0;
+    return dos_write(handle_of(copy), data, size);
 }
 
 // DOS's rename cannot replace a file: the copy, whole and on disk, takes the

@@ -1,0 +1,160 @@
+// The console on Windows: a console window, or whatever standard input and
+// output have been redirected to.
+#include "console.h"
+#include "platform.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <windows.h>
+
+namespace {
+
+HANDLE input_handle()
+{
+    return GetStdHandle(STD_INPUT_HANDLE);
+}
+
+// ---- Keys from the console ------------------------------------------------
+
+// The key of one key-down event, or -1 for one that gives none (Shift alone).
+// A key with no character is 0 and then its PC scan code, as the console's own
+// keyboard reports it; F11 and F12 have codes of their own on a PC.
+int key_of(const KEY_EVENT_RECORD &key, int *second)
+{
+    auto c = static_cast<unsigned char>(key.uChar.AsciiChar);
+    DWORD state = key.dwControlKeyState;
+    // Alt and a character key is 0 and the key's scan code, as on a PC, where
+    // the digits, - and = (scan codes 2..13) have codes of their own, 120..131.
+    // AltGr comes as Right Alt and Left Ctrl, and types characters: those stay.
+    WORD scan = key.wVirtualScanCode;
+    if (c != 0 && (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED))
+        && !(state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) && scan != 0) {
+        *second = scan >= 2 && scan <= 13 ? scan + 118 : scan;
+        return 0;
+    }
+    if (c != 0)
+        return c;
+    switch (key.wVirtualKeyCode) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN: return -1;
+    case VK_ESCAPE: return 27;  // Wine at a Unix terminal gives Escape no character
+    case VK_F11: *second = 133; return 0;
+    case VK_F12: *second = 134; return 0;
+    default:
+        if (key.wVirtualScanCode == 0)
+            return -1;
+        *second = key.wVirtualScanCode;
+        return 0;
+    }
+}
+
+// Puts a ^C key into the console's input.
+void inject_ctrl_c()
+{
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = TRUE;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = 'C';
+    record.Event.KeyEvent.uChar.AsciiChar = 3;
+    DWORD put;
+    WriteConsoleInputA(input_handle(), &record, 1, &put);  // fails only when the console has gone
+}
+
+// Whether a key is awaited; the handler below runs on a thread of its own, so
+// both it and the key read take the lock to look at it or change it.
+SRWLOCK awaiting_lock = SRWLOCK_INIT;
+bool awaiting;
+
+void set_awaiting(bool now)
+{
+    AcquireSRWLockExclusive(&awaiting_lock);
+    awaiting = now;
+    ReleaseSRWLockExclusive(&awaiting_lock);
+}
+
+// A ^C that still comes as a signal while a key is awaited goes back into the
+// input as the key it is. On a console it does not come so (processed input is
+// off then); under Wine at a Unix terminal, which keeps ^C a signal, it does.
+// One that comes once the key has been read is dropped: put in then, it would
+// be the next key, or part of the next line.
+BOOL WINAPI ctrl_c_as_key(DWORD event)
+{
+    if (event != CTRL_C_EVENT)
+        return FALSE;
+    AcquireSRWLockExclusive(&awaiting_lock);
+    if (awaiting)
+        inject_ctrl_c();
+    ReleaseSRWLockExclusive(&awaiting_lock);
+    return TRUE;
+}
+
+}  // namespace
+
+// Whether standard input is a console; the console API says so for its handle
+// (the C library's _getch would read the console even when input is redirected).
+bool input_is_keyboard()
+{
+    DWORD mode;
+    return GetConsoleMode(input_handle(), &mode) != 0;
+}
+
+// One key from the console: no echo, no Enter, and ^C a key like any other
+// (processed input, which would make it a signal, is off while we wait).
+int keyboard_key(int *second)
+{
+    HANDLE in = input_handle();
+    DWORD saved;
+    if (!GetConsoleMode(in, &saved))
+        return KEY_END;
+    if (!SetConsoleMode(in,
+                        saved & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT)))
+        return KEY_END;
+    set_awaiting(true);
+    SetConsoleCtrlHandler(ctrl_c_as_key, TRUE);
+    int key = -1;
+    while (key < 0) {
+        INPUT_RECORD record;
+        DWORD got;
+        if (!ReadConsoleInputA(in, &record, 1, &got) || got != 1) {
+            key = KEY_END;
+            break;
+        }
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
+            key = key_of(record.Event.KeyEvent, second);
+    }
+    set_awaiting(false);
+    SetConsoleCtrlHandler(ctrl_c_as_key, FALSE);
+    SetConsoleMode(in, saved);  // fails only when the console has gone
+    return key;
+}
+
+std::size_t input_read(char *buf, std::size_t size)
+{
+    // From a console, a line as typed; a ^Z at its start reads as the end.
+    DWORD got;
+    return ReadFile(input_handle(), buf, static_cast<DWORD>(size), &got, nullptr) ? got : 0;
+}
+
+void clear_screen()
+{
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(out, &screen))
+        return;  // not a console: nothing to clear
+    console_flush();
+    DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y), done;
+    COORD home = {0, 0};
+    FillConsoleOutputCharacterA(out, ' ', cells, home, &done);
+    FillConsoleOutputAttribute(out, screen.wAttributes, cells, home, &done);
+    SetConsoleCursorPosition(out, home);
+}
