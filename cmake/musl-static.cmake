@@ -26,6 +26,9 @@ execute_process(COMMAND ${MUSL_GCC} -dumpmachine
   OUTPUT_VARIABLE gcc_machine OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
   /usr/include/c++/${gcc_version} /usr/include/${gcc_machine}/c++/${gcc_version})
+if(NOT EXISTS /usr/include/c++/${gcc_version}/cstdio)
+  message(FATAL_ERROR "The static build needs the C++ headers of gcc ${gcc_version} (Debian: g++)")
+endif()
 set(CMAKE_CXX_FLAGS_INIT "'-D__GLIBC_PREREQ(major,minor)=0'")
 # Nothing throws or unwinds: no exception tables, no type information.
 string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables")
