@@ -86,7 +86,7 @@ constexpr FileError NOT_CREATED = 0x10000;
 // The rename failed once the old copy was deleted: the new one, whole, is
 // kept under its made-up name, the only copy left.
 constexpr FileError KEPT = 0x20000;
-constexpr FileError CODE = 0xFFFF;
+constexpr FileError CODE = 0xFFFF;  // DOS's own code, below them
 
 // The canonical form of `path` (function 60h): the drive, the whole path from
 // its root, capitals; into `out`, 128 bytes. False and the error on failure.
