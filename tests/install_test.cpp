@@ -564,11 +564,13 @@ TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
     };
     // SIGKILL cannot be caught: only an unnamed copy goes with the process
     // then. Every other signal whose default ends the process removes the named one.
+    // The first real-time signal that the installer's C library leaves to it.
+    const int rtmin = PROGRAM_SIGRTMIN ? PROGRAM_SIGRTMIN : SIGRTMIN;
     const Case cases[] = {
-        {SIGINT, false},  {SIGTERM, false}, {SIGHUP, false},   {SIGKILL, false}, {SIGINT, true},
-        {SIGTERM, true},  {SIGHUP, true},   {SIGQUIT, true},   {SIGPWR, true},   {SIGIO, true},
-        {SIGRTMIN, true}, {SIGRTMAX, true}, {SIGSTKFLT, true}, {SIGSYS, true},   {SIGTRAP, true},
-        {SIGSEGV, true},  {SIGBUS, true},   {SIGFPE, true},    {SIGILL, true},   {SIGVTALRM, true},
+        {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false},   {SIGKILL, false}, {SIGINT, true},
+        {SIGTERM, true}, {SIGHUP, true},   {SIGQUIT, true},   {SIGPWR, true},   {SIGIO, true},
+        {rtmin, true},   {SIGRTMAX, true}, {SIGSTKFLT, true}, {SIGSYS, true},   {SIGTRAP, true},
+        {SIGSEGV, true}, {SIGBUS, true},   {SIGFPE, true},    {SIGILL, true},   {SIGVTALRM, true},
     };
     rlimit no_core{0, 0};  // SIGSEGV and the like would leave one each
     ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);

@@ -332,7 +332,8 @@ std::vector<int> ending_signals()
                           SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
                           SIGABRT, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,    SIGTRAP,
                           SIGBUS,  SIGSEGV, SIGFPE,  SIGILL};
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    // The first real-time signal that the program's C library leaves to it.
+    for (int sig = PROGRAM_SIGRTMIN ? PROGRAM_SIGRTMIN : SIGRTMIN; sig <= SIGRTMAX; ++sig)
         sigs.push_back(sig);
     return sigs;
 }
@@ -382,7 +383,9 @@ TEST(Terminal, AHangupWithSighupIgnoredEndsWithTheWritesOwnError)
     ASSERT_TRUE(t.awaits_key());
     t.hang_up();
     EXPECT_EQ(t.finish(), 2);
-    EXPECT_EQ(file_text(err), "kalvont: cannot write standard output: Input/output error\n");
+    const std::string said = file_text(err), what = "kalvont: cannot write standard output: ";
+    // EIO, as glibc names it, or musl
+    EXPECT_TRUE(said == what + "Input/output error\n" || said == what + "I/O error\n") << said;
     std::remove(err.c_str());
     rmdir(dir.c_str());
 }
