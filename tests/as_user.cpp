@@ -15,6 +15,7 @@ int main(int argc, char **argv)
         return 127;
     }
     if (geteuid() == 0) {
+        // cppcheck-suppress getpwnamCalled ; one thread, one call
         const passwd *nobody = getpwnam("nobody");
         if (!nobody) {
             std::fputs("as_user: no user nobody\n", stderr);

@@ -389,6 +389,7 @@ TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
 {
     // Mode 0300, its owner an ordinary user: the copy is renamed into place,
     // though the directory cannot be opened to put its entry on disk.
+    // cppcheck-suppress getpwnamCalled ; one thread, one call
     const passwd *nobody = getpwnam("nobody");
     const bool as_root = geteuid() == 0;
     if (as_root && !nobody)
