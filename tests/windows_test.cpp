@@ -146,7 +146,7 @@ TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
         {"Control-Space", "", "0\n3\n"},
     };
     Terminal t({WINE, KEYPROBE_EXE}, wine_env());
-    ASSERT_TRUE(t.awaits_key());  // Wine's console has the terminal: keys typed now are its
+    ASSERT_TRUE(t.is_raw());  // Wine's console has the terminal: keys typed now are its
     std::string expected;
     for (const Case &c : cases) {
         // As at any console, a ^C typed between two key reads is a signal, not
@@ -171,7 +171,7 @@ TEST(Windows, TheDialogueAtAConsole)
     Terminal t({WINE, KALVONT_EXE}, wine_env());
     auto answer_with = [&t](const std::string &prompt, const std::string &line) {
         ASSERT_TRUE(t.shows(prompt, plain)) << plain(t.screen);
-        ASSERT_TRUE(t.awaits_key());
+        ASSERT_TRUE(t.is_raw());
         t.type(line);
     };
     answer_with("Please enter month: ", "12 25 1999\r");  // only the month is taken from this line
@@ -189,7 +189,7 @@ TEST(Windows, LinesPastedAheadAnswerTheNextPrompts)
 {
     Terminal t({WINE, KALVONT_EXE}, wine_env());
     ASSERT_TRUE(t.shows("Please enter month: ", plain)) << plain(t.screen);
-    ASSERT_TRUE(t.awaits_key());
+    ASSERT_TRUE(t.is_raw());
     t.type("12\r25\r1999\r");
     ASSERT_TRUE(t.shows("December 25, 1999 AD lands on a Saturday.", plain)) << plain(t.screen);
     ASSERT_TRUE(t.shows("New Date.\n\n\n", plain));
