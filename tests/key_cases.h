@@ -13,6 +13,7 @@ struct KeyCase {
 
 const KeyCase KEY_CASES[] = {
     {"letter", "a", "97"},
+    {"AltGr-q on a German keyboard", "@", "64"},  // the terminal sends the character
     {"Enter", "\r", "13"},
     {"^J", "\n", "10"},
     {"^C", "\x03", "3"},
