@@ -451,6 +451,7 @@ TEST_F(Install, ATerminalThatCannotClearIsNotSentTheSequence)
         ASSERT_TRUE(t.awaits_key());
         t.type("n");
         ASSERT_TRUE(t.shows("Press any key to abort."));
+        ASSERT_TRUE(t.awaits_key());  // typed before, the key would be echoed
         t.type("q");
         EXPECT_EQ(t.finish(), 255);
         EXPECT_EQ(t.screen, crlf((c.clears ? "\033[H\033[2J" : "") + WELCOME + DECLINE))

@@ -82,6 +82,10 @@ TEST(Pipes, AsksForTheDateAndTakesWordsRegardlessOfLines)
     EXPECT_EQ(kalvont({}, "12 25 1999\nx").out, PROMPTS + dec25 + CREDIT);
     // Empty and blank lines are skipped without asking again.
     EXPECT_EQ(kalvont({}, "\n\n  \t\n12\n\n25\r\n \v1999 x").out, PROMPTS + dec25 + CREDIT);
+    // A zero byte ends a word and is no blank: the day's word is empty, so the date is improper.
+    Outcome o = kalvont({}, std::string("12\0 25 1999\nx", 13));
+    EXPECT_EQ(o.out, PROMPTS + IMPROPER);
+    EXPECT_EQ(o.status, 1);
 }
 
 TEST(Pipes, NAsksForAnotherDateAndAnyOtherKeyEnds)

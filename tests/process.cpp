@@ -161,6 +161,10 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
 {
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         fail("openpty");
+    // As `stty sane` leaves a terminal: a break is SIGINT. Key mode must clear it.
+    termios sane = settings();
+    sane.c_iflag |= BRKINT;
+    set_settings(sane);
     initial = settings();
     if (start.settings) {
         termios t = initial;
@@ -288,20 +292,32 @@ termios Terminal::settings() const
     return t;
 }
 
-bool Terminal::awaits_key()
+bool Terminal::soon(const std::function<bool()> &holds)
 {
     for (auto until = Clock::now() + PATIENCE; Clock::now() < until; pump(10))
-        if (!(settings().c_lflag & ICANON))
+        if (holds())
             return true;
     return false;
 }
 
+bool Terminal::awaits_key()
+{
+    return soon([this] {
+        termios t = settings();
+        return !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN))
+               && !(t.c_iflag & (IXON | BRKINT | ICRNL | INLCR | IGNCR)) && t.c_cc[VMIN] == 1
+               && t.c_cc[VTIME] == 0;
+    });
+}
+
+bool Terminal::is_raw()
+{
+    return soon([this] { return !(settings().c_lflag & ICANON); });
+}
+
 bool Terminal::is_line_mode()
 {
-    for (auto until = Clock::now() + PATIENCE; Clock::now() < until; pump(10))
-        if ((settings().c_lflag & (ICANON | ECHO)) == (ICANON | ECHO))
-            return true;
-    return false;
+    return soon([this] { return (settings().c_lflag & (ICANON | ECHO)) == (ICANON | ECHO); });
 }
 
 bool Terminal::has_ended()
@@ -330,10 +346,7 @@ bool Terminal::is_stopped() const
 
 bool Terminal::stops()
 {
-    for (auto until = Clock::now() + PATIENCE; Clock::now() < until; pump(10))
-        if (is_stopped())
-            return true;
-    return false;
+    return soon([this] { return is_stopped(); });
 }
 
 int Terminal::finish()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,11 @@ public:
     // The output so far holds `text`, within `ms` (5 s); as seen through `view`, if given.
     bool shows(const std::string &text, std::string (*view)(const std::string &) = nullptr,
                int ms = 5000);
-    bool awaits_key();           // input is raw (no ICANON), within 5 s
+    // In key mode, within 5 s: a byte at a time (no ICANON, VMIN 1, VTIME 0),
+    // unseen (no ECHO), and every control key a key (no ISIG, IEXTEN, IXON,
+    // BRKINT, and CR and LF as they come: no ICRNL, INLCR, IGNCR).
+    bool awaits_key();
+    bool is_raw();               // input is a byte at a time (no ICANON), within 5 s
     bool is_line_mode();         // input is canonical and echoing, within 5 s
     bool still_running(int ms);  // has not ended after `ms`
     bool stops();                // stopped by a signal, within 5 s
@@ -69,6 +74,7 @@ public:
 
 private:
     void pump(int ms);
+    bool soon(const std::function<bool()> &holds);  // `holds` is or becomes true within 5 s
     bool has_ended();         // the program has ended (its status is waiting in `reports`)
     bool is_stopped() const;  // the program is stopped by a signal
     int master = -1, slave = -1;

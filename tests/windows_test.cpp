@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "key_cases.h"
 #include "process.h"
 #include "texts.h"
 
@@ -22,6 +23,7 @@ const std::string DIR = WINDOWS_BUILD;
 const std::string KALVONT_EXE = DIR + "/KALVONT.EXE";
 const std::string INSTALL_EXE = DIR + "/INSTALL.EXE";
 const std::string KEYPROBE_EXE = DIR + "/tests/KEYPROBE.EXE";
+const std::string PUTKEYS_EXE = DIR + "/tests/PUTKEYS.EXE";
 
 // Wine's own settings, and `more`, for the program's environment.
 Strings wine_env(const Strings &more = {})
@@ -116,9 +118,9 @@ TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
     };
     // Wine turns Escape and a key into that key with Alt (the Alt- cases).
     const Case cases[] = {
+        {"^C", "\x03", "3\n"},
         {"letter", "a", "97\n"},
         {"Enter", "\r", "13\n"},
-        {"^C", "\x03", "3\n"},
         {"Escape", "\x1b", "27\n"},
         {"Up", "\x1b[A", "0\n72\n"},
         {"Left", "\x1b[D", "0\n75\n"},
@@ -143,15 +145,24 @@ TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
          "0\n129\n"},
         {"Alt-=", "\x1b=", "0\n131\n"},
         {"Alt-Escape", "\x1b\x1b", "0\n1\n"},
+        {"Alt-!", "\x1b!", "0\n120\n"},
+        {"Alt-Space", "\x1b ", "0\n255\n"},
         {"Control-Space", "", "0\n3\n"},
+        {"Shift-Tab", "\x1b[Z", "0\n15\n"},
+        // Wine takes xterm's modifiers, not an Escape before a sequence.
+        {"Alt-Up", "\x1b[1;3A", "0\n152\n"},
+        {"Alt-F1", "\x1b[1;3P", "0\n104\n"},
+        {"Alt-F12", "\x1b[24;3~", "0\n140\n"},
+        {"Ctrl-Up", "\x1b[1;5A", "0\n72\n"},
     };
     Terminal t({WINE, KEYPROBE_EXE}, wine_env());
-    ASSERT_TRUE(t.awaits_key());  // Wine's console has the terminal: keys typed now are its
+    ASSERT_TRUE(t.is_raw());  // Wine's console has the terminal: keys typed now are its
     std::string expected;
     for (const Case &c : cases) {
-        // As at any console, a ^C typed between two key reads is a signal, not
-        // a key; Wine's terminal shows no sign of a read, so give it time to begin.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Each key once the last one's codes are out, so that Wine reads no two
+        // as one sequence. Keys typed between two reads wait in the console's
+        // input, but for ^C, which is then a signal: it comes first, while the
+        // first read waits.
         t.type(*c.bytes ? c.bytes : std::string(1, '\0'));  // "": a zero byte
         expected += c.codes;
         // Wine's console may take seconds to start on a busy machine; the
@@ -164,6 +175,81 @@ TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
     EXPECT_EQ(plain(t.screen), expected + "113\n");
 }
 
+// A key event as PUTKEYS takes it: the virtual key, the scan code, the
+// character and the modifier state.
+std::string event(unsigned vk, unsigned scan, unsigned ch, unsigned state)
+{
+    return std::to_string(vk) + "," + std::to_string(scan) + "," + std::to_string(ch) + ","
+           + std::to_string(state);
+}
+
+// Modifier states and virtual keys, as <windows.h> numbers them.
+constexpr unsigned RIGHT_ALT = 0x1, LEFT_ALT = 0x2, RIGHT_CTRL = 0x4, LEFT_CTRL = 0x8, SHIFT = 0x10,
+                   ENHANCED = 0x100;
+constexpr unsigned VK_TAB = 0x09, VK_CLEAR = 0x0c, VK_SHIFT = 0x10, VK_SPACE = 0x20, VK_NEXT = 0x22,
+                   VK_HOME = 0x24, VK_UP = 0x26, VK_DOWN = 0x28, VK_DELETE = 0x2e, VK_F1 = 0x70,
+                   VK_F10 = 0x79, VK_F11 = 0x7a, VK_F12 = 0x7b;
+
+// The codes the POSIX console gives for the key of that name in KEY_CASES,
+// each on a line.
+std::string posix_codes(const std::string &name)
+{
+    for (const KeyCase &c : KEY_CASES)
+        if (name == c.name) {
+            std::string lines;
+            for (const char *p = c.codes; *p; ++p)
+                lines += *p == ' ' ? '\n' : *p;
+            return lines + "\n";
+        }
+    ADD_FAILURE() << "no such key case: " << name;
+    return "";
+}
+
+TEST(Windows, KeyEventsGiveTheCodesThatAPosixTerminalsKeysGive)
+{
+    struct Case {
+        const char *posix_name;
+        Strings events;
+    };
+    const Case cases[] = {
+        {"^C", {event('C', 46, 3, LEFT_CTRL)}},  // a key, not a signal, while a key is awaited
+        {"Alt-N", {event('N', 49, 'n', LEFT_ALT)}},
+        {"Alt-!", {event('1', 2, '!', LEFT_ALT | SHIFT)}},
+        {"Alt-Space", {event(VK_SPACE, 57, ' ', LEFT_ALT)}},
+        {"Alt-Tab", {event(VK_TAB, 15, '\t', LEFT_ALT)}},
+        {"Shift-Tab", {event(VK_TAB, 15, '\t', SHIFT)}},
+        {"Control-Space", {event(VK_SPACE, 57, ' ', LEFT_CTRL)}},
+        {"Up", {event(VK_UP, 72, 0, ENHANCED)}},
+        {"F11", {event(VK_F11, 87, 0, 0)}},
+        {"Alt-Up, xterm", {event(VK_UP, 72, 0, LEFT_ALT | ENHANCED)}},
+        {"Alt-Down, xterm", {event(VK_DOWN, 80, 0, RIGHT_ALT | ENHANCED)}},
+        {"Alt-Home, xterm", {event(VK_HOME, 71, 0, LEFT_ALT | ENHANCED)}},
+        {"Alt-PgDn, xterm", {event(VK_NEXT, 81, 0, LEFT_ALT | ENHANCED)}},
+        {"Alt-Del, xterm", {event(VK_DELETE, 83, 0, LEFT_ALT | ENHANCED)}},
+        {"Ctrl-Alt-Up", {event(VK_UP, 72, 0, LEFT_ALT | RIGHT_CTRL | ENHANCED)}},
+        {"Alt-keypad 5, xterm", {event(VK_CLEAR, 76, 0, LEFT_ALT)}},
+        {"Alt-F1, xterm", {event(VK_F1, 59, 0, LEFT_ALT)}},
+        {"Alt-F10, xterm", {event(VK_F10, 68, 0, LEFT_ALT)}},
+        {"Alt-F11", {event(VK_F11, 87, 0, LEFT_ALT)}},
+        {"Alt-F12, xterm", {event(VK_F12, 88, 0, LEFT_ALT)}},
+        // AltGr, Right Alt with Left Ctrl, types its character: @ on a German keyboard.
+        {"AltGr-q on a German keyboard", {event('Q', 16, '@', RIGHT_ALT | LEFT_CTRL)}},
+        {"letter", {event(VK_SHIFT, 42, 0, SHIFT), event('A', 30, 'a', 0)}},  // Shift alone: no key
+    };
+    Strings argv{WINE, PUTKEYS_EXE, "\"" + windows_path(KEYPROBE_EXE) + "\""};
+    std::string expected;
+    for (const Case &c : cases) {
+        argv.insert(argv.end(), c.events.begin(), c.events.end());
+        expected += posix_codes(c.posix_name);
+    }
+    argv.push_back(event('Q', 16, 'q', 0));
+    Terminal t(argv, wine_env());
+    ASSERT_TRUE(t.shows("console mode", plain, 20000)) << plain(t.screen);  // the program has ended
+    EXPECT_EQ(t.finish(), 0);
+    // The console's mode as it was: each key read puts it back.
+    EXPECT_EQ(plain(t.screen), expected + "113\nconsole mode kept\n");
+}
+
 TEST(Windows, TheDialogueAtAConsole)
 {
     // Wine's console takes the terminal raw when a read begins: only then do
@@ -171,7 +257,7 @@ TEST(Windows, TheDialogueAtAConsole)
     Terminal t({WINE, KALVONT_EXE}, wine_env());
     auto answer_with = [&t](const std::string &prompt, const std::string &line) {
         ASSERT_TRUE(t.shows(prompt, plain)) << plain(t.screen);
-        ASSERT_TRUE(t.awaits_key());
+        ASSERT_TRUE(t.is_raw());
         t.type(line);
     };
     answer_with("Please enter month: ", "12 25 1999\r");  // only the month is taken from this line
@@ -189,7 +275,7 @@ TEST(Windows, LinesPastedAheadAnswerTheNextPrompts)
 {
     Terminal t({WINE, KALVONT_EXE}, wine_env());
     ASSERT_TRUE(t.shows("Please enter month: ", plain)) << plain(t.screen);
-    ASSERT_TRUE(t.awaits_key());
+    ASSERT_TRUE(t.is_raw());
     t.type("12\r25\r1999\r");
     ASSERT_TRUE(t.shows("December 25, 1999 AD lands on a Saturday.", plain)) << plain(t.screen);
     ASSERT_TRUE(t.shows("New Date.\n\n\n", plain));

@@ -2,6 +2,7 @@
 // output have been redirected to; the signals that must not leave the terminal
 // in key mode or a half-written copy behind.
 #include "console.h"
+#include "keys.h"
 #include "platform.h"
 #include "posix.h"
 
@@ -20,10 +21,8 @@ bool hung_up;  // the terminal has gone: no more keys
 
 // ---- Keys from a terminal -------------------------------------------------
 
-constexpr int ESC = 27;
 constexpr int ESC_WAIT_MS = 75;  // an Escape with nothing after it this long is the key itself
 constexpr int TIMED_OUT = -2;
-constexpr int OTHER_KEY = 255;  // second code of a sequence that names no PC key
 
 termios saved;                          // the settings to put back after a key
 termios keymode;                        // the settings while a key is awaited
@@ -301,147 +300,6 @@ int terminal_byte(int wait_ms)
     }
 }
 
-// Reads the rest of a UTF-8 character whose first byte is `lead`, so that
-// the character is one key; a byte that cannot continue it begins the next key.
-void read_rest_of_character(int lead)
-{
-    int more = lead >= 0xC2 && lead <= 0xDF   ? 1
-               : lead >= 0xE0 && lead <= 0xEF ? 2
-               : lead >= 0xF0 && lead <= 0xF4 ? 3
-                                              : 0;
-    for (; more > 0; --more) {
-        int c = terminal_byte(ESC_WAIT_MS);
-        if (c < 0)
-            return;
-        if ((c & 0xC0) != 0x80) {
-            pushed_back = c;
-            return;
-        }
-    }
-}
-
-// The PC scan code of a key by the final letter of its sequence, the same
-// after "ESC [" and "ESC O"; 0 for a letter that names no key.
-int letter_code(int c)
-{
-    switch (c) {
-    case 'A': return 72;  // Up
-    case 'B': return 80;  // Down
-    case 'C': return 77;  // Right
-    case 'D': return 75;  // Left
-    case 'E': return 76;  // keypad 5
-    case 'H': return 71;  // Home
-    case 'F': return 79;  // End
-    case 'P': return 59;  // F1 to F4: "ESC O P" ..., or "ESC [ 1 ; 2 P" with a modifier
-    case 'Q': return 60;
-    case 'R': return 61;
-    case 'S': return 62;
-    case 'Z': return 15;  // Shift-Tab
-    default: return 0;
-    }
-}
-
-// The PC's code for a cursor, editing or function key (by its scan code)
-// held with Alt.
-int with_alt(int code)
-{
-    if (code >= 71 && code <= 83 && code != 76 && code != 74 && code != 78)
-        return code + 80;  // Home 151 ... Del 163
-    if (code >= 59 && code <= 68)
-        return code + 45;  // F1 104 ... F10 113
-    if (code == 133 || code == 134)
-        return code + 6;  // F11 139, F12 140
-    return OTHER_KEY;
-}
-
-// The PC scan code for the rest of a sequence after "ESC [", or after "ESC O"
-// if `ss3`; the Alt form if `alt`. Forms: ESC [ A (cursor), ESC [ 1 ; 3 A and
-// ESC O 1 ; 3 P (with a modifier), ESC [ 5 ~ (editing and function keys),
-// ESC [ [ A (the Linux console's F1 to F5).
-int sequence_code(bool ss3, bool alt)
-{
-    int c = terminal_byte(ESC_WAIT_MS);
-    if (c == TIMED_OUT && !alt)
-        return ss3 ? 24 : 26;  // Alt and O, Alt and [
-    if (c == '[' && !ss3) {
-        c = terminal_byte(ESC_WAIT_MS);
-        int code = c >= 'A' && c <= 'E' ? 59 + (c - 'A') : OTHER_KEY;
-        return alt ? with_alt(code) : code;
-    }
-    int param[2] = {0, 0};  // the first two numeric parameters, each 0..999
-    int n = 0;
-    // Parameter bytes 0x30-0x3F, intermediates 0x20-0x2F, then one final
-    // byte; all of it is read, however long, so that none is left behind.
-    for (; c >= 0x20 && c <= 0x3F; c = terminal_byte(ESC_WAIT_MS)) {
-        if (c == ';')
-            ++n;
-        else if (n < 2 && c >= '0' && c <= '9' && param[n] < 100)
-            param[n] = param[n] * 10 + (c - '0');
-    }
-    // ESC [ n ~, by n: 1 Home, 2 Ins, 3 Del, 4 End, 5 PgUp, 6 PgDn, 7 Home,
-    // 8 End (rxvt); 11-15 F1-F5, 17-21 F6-F10, 23 F11, 24 F12. 0: no such key.
-    static const unsigned char tilde_codes[25] = {
-        0,  71, 82, 83, 79, 73, 81, 71, 79, 0, 0,   59,  60,
-        61, 62, 63, 0,  64, 65, 66, 67, 68, 0, 133, 134,
-    };
-    int code;
-    if (c == '~')
-        code = param[0] < 25 ? tilde_codes[param[0]] : 0;
-    else
-        code = letter_code(c);  // a broken sequence (TIMED_OUT, KEY_END) names none
-    // The modifier, 1 + Shift 1 + Alt 2 + Ctrl 4: 3, 4, 7 and 8 hold Alt.
-    int modifier = param[1];
-    if (code && (alt || modifier == 3 || modifier == 4 || modifier == 7 || modifier == 8))
-        return with_alt(code);
-    return code ? code : OTHER_KEY;
-}
-
-// The PC's second code for Alt and the key that sent `c` after Escape.
-int alt_code(int c)
-{
-    // Alt and a key of the main block gives its scan code; the rows of the
-    // keyboard, each from the code of its first key. Alt and a digit, - or =
-    // has codes of its own.
-    static const struct {
-        int first;
-        const char *keys;
-    } rows[] = {
-        {16, "qwertyuiop[]"}, {30, "asdfghjkl;'`"}, {43, "\\zxcvbnm,./"}, {120, "1234567890-="}};
-    if (c >= 'A' && c <= 'Z')
-        c += 'a' - 'A';
-    for (const auto &row : rows)
-        for (int k = 0; row.keys[k]; ++k)
-            if (row.keys[k] == c)
-                return row.first + k;
-    switch (c) {
-    case 8:
-    case 127: return 14;  // Backspace
-    case '\r':
-    case '\n': return 28;  // Enter
-    case '\t': return 165;
-    default: return OTHER_KEY;
-    }
-}
-
-// The second code for Escape followed by `next`: a cursor or function key's
-// sequence, or Alt and a key, which terminals send as Escape and that key.
-int escape_code(int next)
-{
-    if (next == '[' || next == 'O')
-        return sequence_code(next == 'O', false);
-    if (next == ESC) {
-        int c = terminal_byte(ESC_WAIT_MS);
-        if (c < 0)
-            return 1;  // Alt and Escape
-        if (c == '[' || c == 'O')
-            return sequence_code(c == 'O', true);
-        read_rest_of_character(c);
-        return OTHER_KEY;
-    }
-    read_rest_of_character(next);
-    return alt_code(next);
-}
-
 }  // namespace
 
 bool input_is_keyboard()
@@ -455,20 +313,22 @@ int keyboard_key(int *second)
 {
     if (!enter_keymode())
         return KEY_END;
-    int key = terminal_byte(-1);
-    if (key == 0) {
-        *second = 3;  // Control-Space, or Control-@, as on a PC
-    } else if (key == ESC) {
-        int next = terminal_byte(ESC_WAIT_MS);
-        if (next >= 0) {
-            *second = escape_code(next);
-            key = 0;
-        }
-    } else {
-        read_rest_of_character(key);
+    // A timed-out wait, or a terminal that has gone, ends the key as it
+    // stands; before its first byte, there is none (NO_BYTE, KEY_END).
+    static_assert(NO_BYTE == KEY_END, "no first byte is no key");
+    KeyState key;
+    int c = terminal_byte(-1);
+    for (;;) {
+        key = key_step(key, c < 0 ? NO_BYTE : c);
+        if (key.stage == KeyState::Stage::done)
+            break;
+        c = terminal_byte(ESC_WAIT_MS);
     }
+    if (key.last_unused)
+        pushed_back = c;
     leave_keymode();
-    return key;
+    *second = key.second;
+    return key.key;
 }
 
 std::size_t input_read(char *buf, std::size_t size)

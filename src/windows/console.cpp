@@ -1,6 +1,7 @@
 // The console on Windows: a console window, or whatever standard input and
 // output have been redirected to.
 #include "console.h"
+#include "pc_keys.h"
 #include "platform.h"
 
 #include <cerrno>
@@ -20,24 +21,17 @@ HANDLE input_handle()
 // ---- Keys from the console ------------------------------------------------
 
 // The key of one key-down event, or -1 for one that gives none (Shift alone).
-// A key with no character is 0 and then its PC scan code, as the console's own
-// keyboard reports it; F11 and F12 have codes of their own on a PC.
+// A key that types no character, and a key held with Alt, is 0 and then the
+// PC's code for it, from the key's scan code (pc_keys.h).
 int key_of(const KEY_EVENT_RECORD &key, int *second)
 {
     auto c = static_cast<unsigned char>(key.uChar.AsciiChar);
     DWORD state = key.dwControlKeyState;
-    // Alt and a character key is 0 and the key's scan code, as on a PC, where
-    // the digits, - and = (scan codes 2..13) have codes of their own, 120..131.
-    // AltGr comes as Right Alt and Left Ctrl, and types characters: those stay.
-    WORD scan = key.wVirtualScanCode;
-    if (c != 0 && (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED))
-        && !(state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) && scan != 0) {
-        *second = scan >= 2 && scan <= 13 ? scan + 118 : scan;
-        return 0;
-    }
-    if (c != 0)
-        return c;
-    switch (key.wVirtualKeyCode) {
+    bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    bool shift = (state & SHIFT_PRESSED) != 0;
+    WORD vk = key.wVirtualKeyCode;
+    switch (vk) {
     case VK_SHIFT:
     case VK_CONTROL:
     case VK_MENU:
@@ -46,15 +40,23 @@ int key_of(const KEY_EVENT_RECORD &key, int *second)
     case VK_SCROLL:
     case VK_LWIN:
     case VK_RWIN: return -1;
-    case VK_ESCAPE: return 27;  // Wine at a Unix terminal gives Escape no character
-    case VK_F11: *second = 133; return 0;
-    case VK_F12: *second = 134; return 0;
-    default:
-        if (key.wVirtualScanCode == 0)
-            return -1;
-        *second = key.wVirtualScanCode;
+    default: break;
+    }
+    if (vk == VK_ESCAPE && c == 0 && !alt)
+        return 27;  // Wine at a Unix terminal gives Escape no character
+    if (vk == VK_SPACE && ctrl && !alt) {
+        *second = pc::CONTROL_SPACE;  // as a terminal's zero byte
         return 0;
     }
+    // A character is itself, but with Alt. AltGr comes as Right Alt and Left
+    // Ctrl, and types characters: those stay. Shift-Tab types none on a PC.
+    if (c != 0 && (!alt || ctrl) && !(vk == VK_TAB && shift))
+        return c;
+    int scan = vk == VK_F11 ? pc::F11 : vk == VK_F12 ? pc::F12 : key.wVirtualScanCode;
+    if (scan == 0)
+        return c != 0 ? c : -1;
+    *second = pc::second_code(scan, alt);
+    return 0;
 }
 
 // Puts a ^C key into the console's input.
