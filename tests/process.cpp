@@ -305,8 +305,8 @@ bool Terminal::awaits_key()
     return soon([this] {
         termios t = settings();
         return !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN))
-               && !(t.c_iflag & (IXON | BRKINT | ICRNL | INLCR | IGNCR)) && t.c_cc[VMIN] == 1
-               && t.c_cc[VTIME] == 0;
+               && !(t.c_iflag & (IXON | BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | INPCK | PARMRK))
+               && t.c_cc[VMIN] == 1 && t.c_cc[VTIME] == 0;
     });
 }
 

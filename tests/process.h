@@ -49,7 +49,8 @@ public:
                int ms = 5000);
     // In key mode, within 5 s: a byte at a time (no ICANON, VMIN 1, VTIME 0),
     // unseen (no ECHO), and every control key a key (no ISIG, IEXTEN, IXON,
-    // BRKINT, and CR and LF as they come: no ICRNL, INLCR, IGNCR).
+    // BRKINT, and CR and LF as they come: no ICRNL, INLCR, IGNCR), and each byte
+    // as it comes (no ISTRIP, INPCK, PARMRK).
     bool awaits_key();
     bool is_raw();               // input is a byte at a time (no ICANON), within 5 s
     bool is_line_mode();         // input is canonical and echoing, within 5 s

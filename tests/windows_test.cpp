@@ -291,7 +291,7 @@ TEST(Windows, TheWholeRestOfALineLongerThanTheBufferIsDropped)
     Terminal t({WINE, KALVONT_EXE}, wine_env());
     auto answer_with = [&t](const std::string &prompt, const std::string &line) {
         ASSERT_TRUE(t.shows(prompt, plain, 20000)) << plain(t.screen);
-        ASSERT_TRUE(t.awaits_key());
+        ASSERT_TRUE(t.is_raw());
         t.type(line);
     };
     answer_with("Please enter month: ", "12" + std::string(4200, ' ') + "9\r");
