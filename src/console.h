@@ -27,7 +27,8 @@ int console_format(char *buf, std::size_t size, const char *format, ...)
 // says so on standard error and ends the process with status 2.
 void console_flush();
 
-// Flushes, then ends the process with `status`.
+// Flushes, then ends the process with `status`, of which the exit status is
+// the low byte (-1 is 255) on every platform.
 [[noreturn]] void console_exit(int status);
 
 // One key, without echo and without Enter. A cursor or function key, Alt and a

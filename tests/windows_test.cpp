@@ -312,4 +312,36 @@ TEST_F(WindowsInstall, AHostileEntryRunsNothing)
     EXPECT_FALSE(fs::exists(here / "ran-mark"));
 }
 
+TEST_F(WindowsInstall, ABatchFileSeesEachStatus)
+{
+    // `if errorlevel N` holds for a status of N or more: a status of -1 never.
+    std::ofstream(here / "status.bat") << "@echo off\r\n%*\r\necho status %ERRORLEVEL%\r\n"
+                                          "if errorlevel 255 echo errorlevel 255\r\n";
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a"), failed = "status 255\r\nerrorlevel 255\r\n";
+    struct Case {
+        Strings command;
+        std::string keys, first, last_lines;
+    };
+    const Case cases[] = {
+        {{INSTALL_EXE}, "n", a, failed},
+        {{INSTALL_EXE}, "y", windows_path(root / "missing"), failed},
+        {{INSTALL_EXE}, "y", a, "status 0\r\n"},
+        {{KALVONT_EXE, "12", "25", "1999"}, "x", a, "status 0\r\n"},
+        {{KALVONT_EXE, "13", "1", "1999"}, "x", a, "status 1\r\n"},
+    };
+    for (const Case &c : cases) {
+        Strings argv{"cmd", "/c", "status.bat"};
+        for (const std::string &word : c.command)
+            argv.push_back(&word == &c.command[0] ? windows_path(word) : word);
+        Outcome o = wine(argv, c.keys, wine_env({"WINEPATH=" + c.first}), here.string());
+        const std::string &out = o.out;
+        EXPECT_TRUE(
+            out.size() >= c.last_lines.size()
+            && out.compare(out.size() - c.last_lines.size(), std::string::npos, c.last_lines) == 0)
+            << c.command[0] << " " << c.keys << ":\n"
+            << out;
+    }
+}
+
 }  // namespace
