@@ -49,6 +49,11 @@ void console_discard();
 // input ended before a word began.
 bool console_word(char *buf, std::size_t size);
 
+// The value of the environment variable `name`, or null when it is not set;
+// each platform provides it, as it does platform.h's calls. On Windows it is
+// UTF-8, whatever the code page, so that any directory's name comes through.
+const char *console_env(const char *name);
+
 // The command interpreter: "cls" clears the screen; "COPY <file>  <directory>"
 // copies a file into a directory (empty: the current one), replacing any older
 // copy whole. The command line is the bytes of `command` up to a zero, within

@@ -1,8 +1,6 @@
 // install: copies the calculator from the current directory into the first
 // directory that PATH names, after asking. Exit status: 0 after the copy,
 // 255 (-1) when the user declines or the copy fails.
-#include <cstdlib>
-
 #include "console.h"
 #include "paths.h"  // the platform's: KALVONT_FILE and PATH_SEPARATOR
 
@@ -27,7 +25,7 @@ int main()
     char Command[256] = "COPY " KALVONT_FILE "  ";
     short n = sizeof "COPY " KALVONT_FILE "  " - 1;
     signed char ch;
-    const char *Path = std::getenv("PATH");
+    const char *Path = console_env("PATH");
     if (!Path)
         Path = "";  // as if PATH began with its separator: the current directory
 

@@ -19,6 +19,11 @@ int keyboard_key(int *second);
 // Clears the screen when standard output is a terminal or a console.
 void clear_screen();
 
+// Prints `size` bytes of text that may hold any character (a directory's
+// name, as console_env gives it) as the console shows it: the bytes as they
+// are, but at a Windows console, which takes UTF-16, the UTF-8 converted.
+void print_utf8(const char *text, std::size_t size);
+
 // The files COPY works on (command.cpp builds the copy from these), small
 // enough for any platform's own file calls.
 

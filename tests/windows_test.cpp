@@ -2,14 +2,17 @@
 // through pipes and at a pseudo-terminal, where Wine gives them a console.
 // Line ends are CR LF; at a terminal, Wine's console adds cursor sequences.
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "process.h"
 #include "texts.h"
@@ -341,6 +344,116 @@ TEST_F(WindowsInstall, ABatchFileSeesEachStatus)
             && out.compare(out.size() - c.last_lines.size(), std::string::npos, c.last_lines) == 0)
             << c.command[0] << " " << c.keys << ":\n"
             << out;
+    }
+}
+
+TEST_F(WindowsInstall, CopiesIntoADirectoryOfAnyName)
+{
+    // Outside any ANSI code page, and beyond UTF-16's first 65536 (a pair of
+    // units); through a pipe the result line gives the name in UTF-8. Wine
+    // takes the names in its environment as the locale has them.
+    for (const char *name : {"Иван", "日本", "e\u0301 \u00fc", "\U0001F600"}) {
+        fs::create_directory(root / name);
+        const std::string dir = windows_path(root / name);
+        Outcome o =
+            wine({INSTALL_EXE}, "y", wine_env({"WINEPATH=" + dir, "LANG=C.UTF-8"}), here.string());
+        EXPECT_EQ(o.status, 0) << name << ": " << o.out;
+        EXPECT_NE(o.out.find("\r\n1 file copied to " + dir + "\r\n"), std::string::npos) << o.out;
+        EXPECT_EQ(contents(root / name / "KALVONT.EXE"), "a stand-in calculator\n") << name;
+    }
+}
+
+TEST_F(WindowsInstall, ShowsADirectoryOfAnyNameAtTheConsole)
+{
+    // Wine shows the console to a UTF-8 terminal in UTF-8.
+    fs::create_directory(root / "Иван");
+    const std::string dir = windows_path(root / "Иван");
+    Terminal t({WINE, INSTALL_EXE}, wine_env({"WINEPATH=" + dir, "LANG=C.UTF-8"}), here.string());
+    ASSERT_TRUE(t.shows("(Y/N)", plain, 20000)) << plain(t.screen);
+    ASSERT_TRUE(t.awaits_key());
+    t.type("y");
+    EXPECT_TRUE(t.shows("1 file copied to " + dir + "\n", plain)) << plain(t.screen);
+    ASSERT_TRUE(t.shows("Press any key to exit.", plain));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the key read to begin
+    t.type("x");
+    EXPECT_EQ(t.finish(), 0);
+    EXPECT_TRUE(fs::exists(root / "Иван" / "KALVONT.EXE"));
+}
+
+TEST_F(WindowsInstall, ADirectoryThatCannotBeWrittenSaysAccessDenied)
+{
+    const fs::path locked = root / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    // Root writes a directory whatever its mode; not one that is immutable.
+    auto chattr = [&locked](const char *change) {
+        return run({"/usr/bin/chattr", change, locked.string()}, "").status == 0;
+    };
+    const bool immutable = geteuid() == 0 && fs::exists("/usr/bin/chattr") && chattr("+i");
+    struct Unlocked {
+        std::function<bool(const char *)> chattr;
+        fs::path path;
+        bool immutable;
+        ~Unlocked()
+        {
+            if (immutable && !chattr("-i"))
+                ADD_FAILURE() << "cannot make " << path << " mutable again";
+            fs::permissions(path, fs::perms::owner_all);
+        }
+    } unlocked{chattr, locked, immutable};
+    if (std::ofstream(locked / "probe")) {
+        fs::remove(locked / "probe");
+        GTEST_SKIP() << "cannot make a directory that this user cannot write";
+    }
+    Outcome o = install(windows_path(locked), "y");
+    EXPECT_NE(
+        o.out.find("Cannot copy KALVONT.EXE to " + windows_path(locked) + ": Access denied\r\n"),
+        std::string::npos)
+        << o.out;
+    EXPECT_EQ(o.status, 255);
+}
+
+TEST_F(WindowsInstall, AnInterruptedCopyLeavesNothing)
+{
+    // Several hundred MB, so that the installer is ended in the middle of it.
+    constexpr std::uintmax_t size = 600u << 20;
+    fs::resize_file(here / "KALVONT.EXE", size);
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a");
+    auto entries = [this] {
+        return std::distance(fs::directory_iterator(root / "a"), fs::directory_iterator());
+    };
+    struct Case {
+        const char *name;
+        std::function<void(Terminal &)> end;
+    };
+    const Case cases[] = {
+        {"killed", [](Terminal &t) { kill(t.pid, SIGKILL); }},
+        {"Control-C", [](Terminal &t) { t.type("\x03"); }},
+        {"the console closed", [](Terminal &t) { t.hang_up(); }},
+    };
+    for (const Case &c : cases) {
+        Terminal t({WINE, INSTALL_EXE}, wine_env({"WINEPATH=" + a}), here.string());
+        ASSERT_TRUE(t.shows("(Y/N)", plain, 20000)) << plain(t.screen);
+        ASSERT_TRUE(t.awaits_key());
+        t.type("y");
+        // Until the new copy has some of the data, and not all of it.
+        std::uintmax_t written = 0;
+        for (int waited = 0; written == 0 && waited < 20000; waited += 5) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (const auto &entry : fs::directory_iterator(root / "a"))
+                written = entry.file_size();
+        }
+        ASSERT_GT(written, 0u) << c.name << ": no copy began";
+        ASSERT_LT(written, size) << c.name << ": the copy ended before the installer";
+        c.end(t);
+        t.finish();
+        // The server closes the ended process's handles, and so deletes the copy.
+        for (int waited = 0; entries() > 0 && waited < 10000; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(entries(), 0) << c.name << ": the new copy was left behind";
+        fs::remove_all(root / "a");
+        fs::create_directory(root / "a");
     }
 }
 
