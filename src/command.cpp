@@ -47,6 +47,23 @@ bool cannot_copy(const char *file, const char *dir, const char *why)
     return false;
 }
 
+// `dir` as the directory's name, into `name` (`size` bytes): where quotes
+// group in PATH (Windows), they are taken out, as the command interpreter
+// takes them out of a quoted name. False if it does not fit.
+bool dir_name(const char *dir, char *name, std::size_t size)
+{
+    std::size_t n = 0;
+    for (; *dir; ++dir) {
+        if (PATH_QUOTES && *dir == '"')
+            continue;
+        if (n + 1 >= size)
+            return false;
+        name[n++] = *dir;
+    }
+    name[n] = '\0';
+    return true;
+}
+
 // Copies the data of `source` into the new copy.
 FileError copy_data(File source, File copy)
 {
@@ -66,11 +83,15 @@ FileError copy_data(File source, File copy)
 // an older copy there whole; prints one line of result.
 bool copy_into(const char *file, const char *dir)
 {
-    if (!*dir)
-        dir = ".";
-    char target[1024];  // the file's path there: room for any line the installer gives
-    if (console_format(target, sizeof target, "%s%c%s", dir, DIR_SEPARATOR, file)
-        >= int{sizeof target})
+    char name[1024];  // the directory's name: room for any line the installer gives
+    if (!dir_name(dir, name, sizeof name))
+        return cannot_copy(file, dir, "the directory name is too long");
+    dir = *name ? name : ".";
+    char target[1024];  // the file's path there
+    int length = joins_directly(dir)
+                     ? console_format(target, sizeof target, "%s%s", dir, file)
+                     : console_format(target, sizeof target, "%s%c%s", dir, DIR_SEPARATOR, file);
+    if (length >= int{sizeof target})
         return cannot_copy(file, dir, "the directory name is too long");
 
     File source;

@@ -380,6 +380,65 @@ TEST_F(WindowsInstall, ShowsADirectoryOfAnyNameAtTheConsole)
     EXPECT_TRUE(fs::exists(root / "Иван" / "KALVONT.EXE"));
 }
 
+TEST_F(WindowsInstall, QuotesInPathGroupAndAreNoPartOfTheName)
+{
+    struct Case {
+        std::string path;  // the whole of WINEPATH, with `@` for this test's folder
+        const char *dir;   // where the copy goes, in it
+    };
+    const Case cases[] = {
+        {"\"@\\with space\";@\\a", "with space"},
+        {"\"@\\semi;colon\";@\\a", "semi;colon"},
+        {"@\\\"semi;colon\";@\\a", "semi;colon"},  // quotes around a part of it
+    };
+    fs::create_directory(root / "a");
+    for (const Case &c : cases) {
+        fs::create_directory(root / c.dir);
+        std::string path = c.path;
+        for (std::size_t at; (at = path.find('@')) != std::string::npos;)
+            path.replace(at, 1, windows_path(root));
+        Outcome o = install(path, "y");
+        EXPECT_EQ(o.status, 0) << path << ": " << o.out;
+        EXPECT_NE(o.out.find("\r\n1 file copied to " + windows_path(root / c.dir) + "\r\n"),
+                  std::string::npos)
+            << path << ": " << o.out;
+        EXPECT_TRUE(fs::exists(root / c.dir / "KALVONT.EXE")) << path;
+        fs::remove(root / c.dir / "KALVONT.EXE");
+        EXPECT_FALSE(fs::exists(root / "a" / "KALVONT.EXE")) << path;
+    }
+}
+
+TEST_F(WindowsInstall, ABareDriveIsItsCurrentDirectory)
+{
+    // Run from a folder on C:, the prefix's drive_c, as from the unpacked ZIP.
+    const char *prefix = std::getenv("WINEPREFIX"), *home = std::getenv("HOME");
+    ASSERT_TRUE(prefix || home) << "no Wine prefix";
+    const fs::path drive_c = (prefix ? fs::path(prefix) : fs::path(home) / ".wine") / "drive_c";
+    std::string folder = (drive_c / "kalvont_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(&folder[0]), nullptr) << folder;
+    struct Removed {
+        fs::path path;
+        ~Removed() { fs::remove_all(path); }
+    } removed{folder};
+    here = fs::path(folder) / "here";
+    fs::create_directories(here / "sub");
+    std::ofstream(here / "KALVONT.EXE") << "a stand-in calculator\n";
+    const bool in_root_before = fs::exists(drive_c / "KALVONT.EXE");
+
+    Outcome o = install("C:", "y");
+    EXPECT_NE(o.out.find("Cannot copy KALVONT.EXE to C:: a file cannot be copied onto itself\r\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_EQ(o.status, 255);
+    if (!in_root_before && fs::exists(drive_c / "KALVONT.EXE")) {
+        ADD_FAILURE() << "copied into C:\\";
+        fs::remove(drive_c / "KALVONT.EXE");
+    }
+    o = install("C:sub", "y");
+    EXPECT_NE(o.out.find("1 file copied to C:sub\r\n"), std::string::npos) << o.out;
+    EXPECT_EQ(contents(here / "sub" / "KALVONT.EXE"), "a stand-in calculator\n");
+}
+
 TEST_F(WindowsInstall, ADirectoryThatCannotBeWrittenSaysAccessDenied)
 {
     const fs::path locked = root / "locked";

@@ -137,7 +137,8 @@ FileError copy_create(const char *dir, const char *, File, File *copy)
     if (FileError error = to_wide(dir, name, NAME_UNITS - tail))
         return error;
     wchar_t *end = name + std::wcslen(name);
-    *end++ = DIR_SEPARATOR;
+    if (!joins_directly(dir))
+        *end++ = DIR_SEPARATOR;
     static const wchar_t pattern[] = L"kal0000.tmp";
     std::memcpy(end, pattern, sizeof pattern);
     wchar_t *digits = end + 3;
