@@ -25,6 +25,7 @@ const std::string DIR = WINDOWS_BUILD;
 const std::string KALVONT_EXE = DIR + "/KALVONT.EXE";
 const std::string INSTALL_EXE = DIR + "/INSTALL.EXE";
 const std::string KEYPROBE_EXE = DIR + "/tests/KEYPROBE.EXE";
+const std::string VERPROBE_EXE = DIR + "/tests/VERPROBE.EXE";
 
 // Wine's own settings, and `more`, for the program's environment.
 Strings wine_env(const Strings &more = {})
@@ -513,6 +514,30 @@ TEST_F(WindowsInstall, AnInterruptedCopyLeavesNothing)
         EXPECT_EQ(entries(), 0) << c.name << ": the new copy was left behind";
         fs::remove_all(root / "a");
         fs::create_directory(root / "a");
+    }
+}
+
+TEST(Windows, EachProgramCarriesItsVersion)
+{
+    struct Case {
+        std::string exe, name, description;
+    };
+    const Case cases[] = {
+        {KALVONT_EXE, "KALVONT", "Tells on which day of the week a date falls"},
+        {INSTALL_EXE, "INSTALL", "Installs KALVONT.EXE into the first directory of PATH"},
+    };
+    const std::string version = PROJECT_VERSION;
+    for (const Case &c : cases) {
+        Outcome o = wine({VERPROBE_EXE, windows_path(c.exe)}, "");
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out,
+                  crlf("file=" + version + ".0\nproduct=" + version
+                       + ".0\ntranslation=0409 1200\n"
+                         "CompanyName=The Kalvont maintainers\n"
+                         "FileDescription="
+                       + c.description + "\nFileVersion=" + version + "\nInternalName=" + c.name
+                       + "\nLegalCopyright=" + COPYRIGHT + "\nOriginalFilename=" + c.name
+                       + ".EXE\nProductName=kalvont\nProductVersion=" + version + "\n"));
     }
 }
 
