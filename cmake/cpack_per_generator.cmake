@@ -1,6 +1,11 @@
 # Read by cpack once for each generator: the Debian package holds what
 # cmake --install puts under the prefix, the archive the distribution folder.
+# The package is made from the build against the system's C library, the
+# archive from the static one; each build refuses the other.
 if(CPACK_GENERATOR STREQUAL "DEB")
+  if(CPACK_KALVONT_STATIC)
+    message(FATAL_ERROR "The Debian package is made in a build without cmake/musl-static.cmake")
+  endif()
   set(CPACK_COMPONENTS_ALL program)
   set(CPACK_DEB_COMPONENT_INSTALL OFF)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
@@ -10,10 +15,14 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     message(FATAL_ERROR "The Debian package needs dpkg-shlibdeps for its Depends (Debian: dpkg-dev)")
   endif()
 elseif(CPACK_GENERATOR STREQUAL "TGZ")
+  if(NOT CPACK_KALVONT_STATIC)
+    message(FATAL_ERROR "The Linux archive is made in the static build (cmake/musl-static.cmake)")
+  endif()
   set(CPACK_COMPONENTS_ALL dist)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
   # The folder it unpacks to is named as the file is.
-  set(CPACK_PACKAGE_FILE_NAME "kalvont-${CPACK_PACKAGE_VERSION}")
-  set(CPACK_ARCHIVE_DIST_FILE_NAME "kalvont-${CPACK_PACKAGE_VERSION}")
+  set(CPACK_PACKAGE_FILE_NAME "kalvont-${CPACK_PACKAGE_VERSION}-linux-x86_64")
+  set(CPACK_ARCHIVE_DIST_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}")
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive_as_root.cmake)
 endif()

@@ -62,14 +62,17 @@ bool same_file(const char *path, const char *source_name, File source);
 // The new copy of `source`, created in `dir` for `name` but not yet under that
 // name, so that nothing half written ever stands there. One at a time: from
 // here until copy_place() or copy_drop() it goes away with the process,
-// however the process ends that the platform lets us see.
+// however the process ends that the platform lets us see. Not on DOS when
+// DOS itself ends the program, after a critical error answered with Abort:
+// the copy then stays under its made-up name.
 FileError copy_create(const char *dir, const char *name, File source, File *copy);
 
 // Writes all of `size` bytes to the new copy.
 FileError copy_write(File copy, const char *data, std::size_t size);
 
 // Puts the copy, on disk, in place as `target` in `dir`, replacing a file
-// there whole; on failure removes it.
+// there whole; on failure removes it, but for DOS's once it has deleted the
+// older file to make room: that copy is kept, and the error's text names it.
 FileError copy_place(File copy, const char *dir, const char *target);
 
 // Removes the new copy.

@@ -14,17 +14,19 @@ std::int16_t year = WALK_YEAR, month = WALK_MONTH, day = WALK_DAY;
 
 namespace {
 
-// Weekday moves, wrapping within 1..7.
+// Weekday moves, wrapping within 1..7, as tables indexed by the weekday (0 is
+// never one): a year step is then a load, the year's count and its test.
+const std::int16_t next_day[8] = {0, 2, 3, 4, 5, 6, 7, 1};
+const std::int16_t previous_day[8] = {0, 7, 1, 2, 3, 4, 5, 6};
+
 void ahead()
 {
-    if (++day > 7)
-        day = 1;
+    day = next_day[day];
 }
 
 void back()
 {
-    if (--day == 0)
-        day = 7;
+    day = previous_day[day];
 }
 
 // Days in January .. November of a common year; December's is never needed.

@@ -70,7 +70,8 @@ TEST(DosLibc, StrtolAgreesWithTheHostsInBase10)
 {
     const std::string max = std::to_string(__LONG_MAX__);
     const std::string min = "-" + std::to_string(static_cast<unsigned long>(__LONG_MAX__) + 1);
-    // The numbers a long holds, one beyond each end, and far beyond.
+    // The numbers a long holds, one inside and one beyond each end (of the
+    // host's long, and of DOS's 32 bits), and far beyond.
     const std::string numbers[] = {
         "",
         "7",
@@ -95,9 +96,13 @@ TEST(DosLibc, StrtolAgreesWithTheHostsInBase10)
         "2147483648",
         "-2147483648",
         "-2147483649",
+        "2147483646",
+        "-2147483647",
         "4294967296",
         max,
         min,
+        std::to_string(__LONG_MAX__ - 1),
+        "-" + std::to_string(__LONG_MAX__),
         max + "0",
         std::string(max).replace(max.size() - 1, 1, "8"),
         std::string(min).replace(min.size() - 1, 1, "9"),

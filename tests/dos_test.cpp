@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path BUILD = DOS_BUILD;      // KALVONT.EXE and INSTALL.EXE
-const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM, NEXTKEY.COM and SCREEN.COM
+const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM, NEXTKEY.COM, SCREEN.COM and GAP.COM
 
 // A key as the BIOS has it: its scan code and its character (0 for a
 // cursor or function key, which DOS then hands over as 0 and the scan code).
@@ -81,7 +81,7 @@ public:
         fs::create_directory(c);
         for (const fs::path &program :
              {BUILD / "KALVONT.EXE", BUILD / "INSTALL.EXE", HELPERS / "PUTKEYS.COM",
-              HELPERS / "NEXTKEY.COM", HELPERS / "SCREEN.COM"})
+              HELPERS / "NEXTKEY.COM", HELPERS / "SCREEN.COM", HELPERS / "GAP.COM"})
             fs::copy_file(program, c / program.filename());
         write("SAVERC.BAT", status_ladder());
     }
@@ -121,7 +121,8 @@ public:
                     put_keys({{0x2d, NEXT_TYPED}}) + "NEXTKEY\ncall SAVERC.BAT NX" + n + ".TXT\n";
         }
         const fs::path conf = root / "dosbox.conf";
-        write_file(conf, "[cpu]\ncycles=max\n[autoexec]\n" + lines + "exit\n");
+        write_file(conf,
+                   "[cpu]\ncycles=max\ncputype=" + cputype + "\n[autoexec]\n" + lines + "exit\n");
         // DOSBox writes its settings file under HOME: keep it in the folder.
         const Strings env{"HOME=" + root.string(), "SDL_VIDEODRIVER=dummy",
                           "SDL_AUDIODRIVER=dummy"};
@@ -137,6 +138,7 @@ public:
     }
 
     fs::path root, c;
+    std::string cputype = "auto";  // the processor DOSBox is: 386 is the oldest it offers
 
 private:
     static void write_file(const fs::path &path, const std::string &bytes)
@@ -366,6 +368,8 @@ TEST(DosKalvont, AtTheConsole)
         {"a whole date on the month's line gives the month", "KALVONT.EXE",
          typed("12 25 1999\r3\r4\rx"), PROMPTS + answer(date_line(12, 3, 4)) + CREDIT},
         {"the improper date's key", "KALVONT.EXE 13 1 1", {UP}, IMPROPER},
+        {"Control-Z and Enter end input: the last words stand", "KALVONT.EXE",
+         typed("12\r25\r1999\rN\x1a\rx"), PROMPTS + dec25 + PROMPTS + dec25 + CREDIT},
     };
     std::vector<Job> jobs;
     for (const Case &c : cases)
@@ -399,6 +403,74 @@ TEST(DosKalvont, TheDialogueOnTheScreen)
     EXPECT_EQ(r[1].out, screen(SCREEN_MARK + "\n" + IMPROPER));
     EXPECT_EQ(r[1].status, 1);
     EXPECT_EQ(r[1].next, NEXT_TYPED);
+}
+
+// The memory a program needs, from its PSP to its stack's floor, as the
+// linker's map beside it gives that floor.
+std::size_t stack_floor(const fs::path &program)
+{
+    std::ifstream map(program.string() + ".map");
+    for (std::string line; std::getline(map, line);)
+        if (line.find("__stack_floor = ") != std::string::npos)
+            return std::stoul(line, nullptr, 16);
+    throw std::runtime_error("no __stack_floor in the map of " + program.string());
+}
+
+// Both programs, each run once in a free block too small for its stack and
+// once in one just large enough, below memory that GAP holds and checks:
+// what does not fit is refused before a byte is written past the block (but
+// for the frame DOSBox itself leaves at the top of the segment, which GAP
+// leaves out).
+TEST(DosStart, ABlockTooSmallIsRefusedAndNothingBeyondItChanges)
+{
+    Dosbox dos;
+    fs::create_directory(dos.c / "DEST");
+    struct Program {
+        std::string name, command, input, out;
+    };
+    const Program programs[] = {
+        {"KALVONT.EXE", kalvont(12, 25, 1999), "x", answer(date_line(12, 25, 1999)) + CREDIT},
+        {"INSTALL.EXE", "INSTALL.EXE", "y", WELCOME + "1 file copied to C:\\DEST\n" + CLOSING},
+    };
+    std::vector<Job> jobs;
+    std::vector<std::size_t> sizes;
+    for (const Program &p : programs) {
+        // The block's last word is the stack's first: the floor, and 2 bytes.
+        const std::size_t fits = (stack_floor(BUILD / p.name) + 2 + 15) / 16;
+        for (std::size_t paragraphs : {fits - 1, fits}) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%04zX", paragraphs);
+            jobs.push_back({std::string("GAP ") + hex, "", {}, ""});
+            jobs.push_back({p.command, p.input, {}, "C:\\DEST;Z:\\"});
+            jobs.push_back({"GAP", "", {}, ""});
+            sizes.push_back(paragraphs);
+        }
+    }
+    const std::vector<Result> r = dos.batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); k += 3) {
+        const Program &p = programs[k / 6];
+        const bool fits = k % 6 != 0;
+        const std::string what = p.name + " in " + std::to_string(sizes[k / 3]) + " paragraphs";
+        EXPECT_EQ(r[k].status, 0) << what << ": GAP could not make the gap";
+        EXPECT_EQ(r[k + 1].out, fits ? crlf(p.out) : "Not enough memory\r\n") << what;
+        EXPECT_EQ(r[k + 1].status, fits ? 0 : 255) << what;
+        EXPECT_EQ(r[k + 2].status, 0) << what << ": memory beyond its block changed";
+    }
+}
+
+TEST(DosStart, OnA386TheProgramsRun)
+{
+    // The oldest processor DOSBox offers; older ones are refused at the start.
+    Dosbox dos;
+    dos.cputype = "386";
+    const std::vector<Result> r = dos.batch({
+        {kalvont(12, 25, 1999), "x", {}, ""},
+        {"INSTALL.EXE", "n", {}, ""},
+    });
+    EXPECT_EQ(r[0].out, crlf(answer(date_line(12, 25, 1999)) + CREDIT));
+    EXPECT_EQ(r[0].status, 0);
+    EXPECT_EQ(r[1].out, crlf(WELCOME + DECLINE));
+    EXPECT_EQ(r[1].status, 255);
 }
 
 // The installer, INSTALL.EXE, with KALVONT.EXE beside it in C:\.
@@ -458,16 +530,18 @@ TEST_F(DosInstall, YCopiesIntoTheFirstEntryAndReplacesAnOlderCopyWhole)
 TEST_F(DosInstall, AnyOtherKeyDeclinesAndTakesAllOfIt)
 {
     fs::create_directory(dos.c / "DEST");
-    const Key x{0x2d, 'x'};  // for "Press any key to abort."
+    // For "Press any key to abort.": not the x typed after the run, which a
+    // second code left unread would take the place of, unseen.
+    const Key q{0x10, 'q'};
     const std::vector<Job> jobs = {
         {"INSTALL.EXE", "n", {}, "C:\\DEST;Z:\\"},
         {"INSTALL.EXE", "\x1b", {}, "C:\\DEST;Z:\\"},
         {"INSTALL.EXE", "", {}, "C:\\DEST;Z:\\"},  // the end of input
-        {"INSTALL.EXE", "", {{0x31, 'n'}, x}, "C:\\DEST;Z:\\"},
-        {"INSTALL.EXE", "", {UP, x}, "C:\\DEST;Z:\\"},
-        {"INSTALL.EXE", "", {F1, x}, "C:\\DEST;Z:\\"},
-        {"INSTALL.EXE", "", {ESCAPE, x}, "C:\\DEST;Z:\\"},
-        {"INSTALL.EXE", "", {CONTROL_C, x}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {{0x31, 'n'}, q}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {UP, q}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {F1, q}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {ESCAPE, q}, "C:\\DEST;Z:\\"},
+        {"INSTALL.EXE", "", {CONTROL_C, q}, "C:\\DEST;Z:\\"},
     };
     const std::vector<Result> r = dos.batch(jobs);
     for (std::size_t k = 0; k < jobs.size(); ++k) {
@@ -513,6 +587,44 @@ TEST_F(DosInstall, ACopyThatCannotBePutInPlaceLeavesNothingBehind)
     EXPECT_TRUE(fs::is_directory(dos.c / "BLOCKED" / "KALVONT.EXE"));
 }
 
+TEST_F(DosInstall, ARenameRefusedAfterTheDeleteKeepsTheNewCopyAndSaysWhere)
+{
+    // Two names that DOS takes for one, as only the host can make them: DOS
+    // deletes one as the older copy, then refuses the rename onto the other.
+    fs::create_directory(dos.c / "TWICE");
+    dos.write("TWICE/KALVONT.EXE", "an older calculator\n");
+    dos.write("TWICE/kalvont.exe", "another older calculator\n");
+    const std::vector<Result> r = dos.batch({{"INSTALL.EXE", "y", {}, "C:\\TWICE;Z:\\"}});
+    const std::string start =
+        crlf(WELCOME
+             + "Cannot copy KALVONT.EXE to C:\\TWICE: access denied; the new copy is C:\\TWICE\\");
+    ASSERT_EQ(r[0].out.compare(0, start.size(), start), 0) << r[0].out;
+    const std::size_t end = r[0].out.find('\r', start.size());
+    ASSERT_NE(end, std::string::npos) << r[0].out;
+    const std::string name = r[0].out.substr(start.size(), end - start.size());
+    EXPECT_EQ(r[0].out, start + name + "\r\n" + crlf(DECLINE));
+    EXPECT_EQ(r[0].status, 255);
+    EXPECT_EQ(dos.read("TWICE/" + name), kalvont);
+    EXPECT_EQ(entries(dos.c / "TWICE"), 2u) << "the new copy and one older";
+}
+
+TEST_F(DosInstall, ADirectoryThatTakesNoFileIsToldFromAMissingCalculator)
+{
+    // DOSBox's drive Z:, its PATH, is there, but DOS makes no file in it and
+    // says "file not found"; the words are a missing KALVONT.EXE's.
+    const std::vector<Result> r = dos.batch({{"INSTALL.EXE", "y", {}, "Z:\\"}});
+    const std::string refused =
+        "Cannot copy KALVONT.EXE to Z:\\: cannot create a file there (DOS error 2)\n";
+    EXPECT_EQ(r[0].out, crlf(WELCOME + refused + DECLINE));
+    EXPECT_EQ(r[0].status, 255);
+    fs::remove(dos.c / "KALVONT.EXE");
+    fs::create_directory(dos.c / "DEST");
+    const std::vector<Result> missing = dos.batch({{"INSTALL.EXE", "y", {}, "C:\\DEST;Z:\\"}});
+    EXPECT_EQ(missing[0].out, crlf(WELCOME + "File not found: KALVONT.EXE\n" + DECLINE));
+    EXPECT_EQ(missing[0].status, 255);
+    EXPECT_EQ(entries(dos.c / "DEST"), 0u);
+}
+
 TEST_F(DosInstall, AnEntryOf237CharactersReachesDosAndOneOf238IsTooLong)
 {
     // DOS itself takes paths of about 64 characters: the 237 fit the
@@ -537,7 +649,7 @@ TEST_F(DosInstall, OnTheScreenItClearsItFirst)
     fs::create_directory(dos.c / "DEST");
     Job copies{"INSTALL.EXE", "", typed("Yx"), "C:\\DEST;Z:\\"};
     copies.screen = true;
-    Job declines{"INSTALL.EXE", "", {UP, {0x2d, 'x'}}, "C:\\DEST;Z:\\"};
+    Job declines{"INSTALL.EXE", "", {UP, {0x10, 'q'}}, "C:\\DEST;Z:\\"};  // q: see above
     declines.screen = true;
     const std::vector<Result> r = dos.batch({copies, declines});
     EXPECT_EQ(r[0].out, screen(WELCOME + "1 file copied to C:\\DEST\n" + CLOSING));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -32,6 +33,26 @@ const std::string CALCULATOR = "#!/bin/sh\necho a stand-in calculator\n";
 std::string contents(const fs::path &file)
 {
     return file_text(file.string());
+}
+
+// `program` run as in a chroot or a container without /proc: with an empty
+// /proc of its own, in a user and a mount namespace of its own.
+Strings without_proc(const std::string &program)
+{
+    return {"/usr/bin/unshare",
+            "--user",
+            "--map-root-user",
+            "--mount",
+            "/bin/sh",
+            "-c",
+            "/bin/mount -t tmpfs none /proc && exec \"$0\"",
+            program};
+}
+
+bool namespaces_allowed()
+{
+    static const bool allowed = run(without_proc("/bin/true"), "").status == 0;
+    return allowed;
 }
 
 void write_file(const fs::path &file, const std::string &text, fs::perms mode)
@@ -62,11 +83,11 @@ protected:
     }
 
     // The environment: PATH names `place`; `named`: the file system offers
-    // no unnamed temporary file.
+    // no unnamed temporary file, where the program takes a preload.
     static Strings path_env(const std::string &place, bool named)
     {
         Strings vars{"PATH=" + place};
-        if (named) {
+        if (named && *NO_TMPFILE != '\0') {
             vars.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE);
             // Under AddressSanitizer its runtime then comes second, which is harmless here.
             const char *asan = std::getenv("ASAN_OPTIONS");
@@ -74,6 +95,27 @@ protected:
                            + ":verify_asan_link_order=0");
         }
         return vars;
+    }
+
+    // The command that runs install; `named`: one that cannot make an unnamed
+    // copy. A static program takes no preload (path_env): it is run without
+    // the /proc through which an unnamed copy would be named.
+    static Strings install_command(bool named)
+    {
+        if (!named || *NO_TMPFILE != '\0')
+            return {INSTALL};
+        return without_proc(INSTALL);
+    }
+
+    // Whether `command` runs here: one without /proc needs user namespaces,
+    // which some systems refuse an ordinary user. Then its case is left out,
+    // and says so.
+    static bool runs_here(const Strings &command, const std::string &what)
+    {
+        if (command.front() == INSTALL || namespaces_allowed())
+            return true;
+        std::cout << "no user namespaces here: " << what << " not tried\n";
+        return false;
     }
 
     // A new directory under the test's root.
@@ -339,8 +381,11 @@ protected:
     pid_t start(bool named, bool hangup_ignored)
     {
         const std::string keys = (root / "keys").string(), where = here.string();
-        const Strings vars = path_env(dest, named);
-        std::vector<char *> argv{const_cast<char *>(INSTALL), nullptr}, envp;
+        const Strings vars = path_env(dest, named), command = install_command(named);
+        std::vector<char *> argv, envp;
+        for (const std::string &word : command)
+            argv.push_back(const_cast<char *>(word.c_str()));
+        argv.push_back(nullptr);
         for (const std::string &v : vars)
             envp.push_back(const_cast<char *>(v.c_str()));
         envp.push_back(nullptr);
@@ -430,7 +475,11 @@ TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
         {SIGINT, true},  {SIGTERM, true},  {SIGHUP, true},  {SIGQUIT, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(strsignal(c.sig)) + (c.named ? ", named" : ", unnamed"));
+        const std::string name =
+            std::string(strsignal(c.sig)) + (c.named ? ", named" : ", unnamed");
+        SCOPED_TRACE(name);
+        if (!runs_here(install_command(c.named), name))
+            continue;
         pid_t pid = start(c.named, false);
         expect_copy_underway(pid, c.named);
         kill(pid, c.sig);
@@ -443,7 +492,9 @@ TEST_F(InterruptedInstall, ControlCAtATerminalLeavesTheDestinationAsItWas)
 {
     for (bool named : {false, true}) {
         SCOPED_TRACE(named ? "named" : "unnamed");
-        Terminal t({INSTALL}, path_env(dest, named), here.string());
+        if (!runs_here(install_command(named), "Control-C, named"))
+            continue;
+        Terminal t(install_command(named), path_env(dest, named), here.string());
         ASSERT_TRUE(t.awaits_key());
         t.type("y");
         expect_copy_underway(t.pid, named);
@@ -458,6 +509,8 @@ TEST_F(InterruptedInstall, AHangupIgnoredStaysIgnoredDuringTheCopy)
 {
     for (bool named : {false, true}) {
         SCOPED_TRACE(named ? "named" : "unnamed");
+        if (!runs_here(install_command(named), "SIGHUP ignored, named"))
+            continue;
         pid_t pid = start(named, true);
         expect_copy_underway(pid, named);
         kill(pid, SIGHUP);
@@ -486,13 +539,26 @@ TEST_F(Install, AfterTheCopyTheSignalsRestoreTheTerminalAgain)
     EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
 }
 
-TEST_F(Install, BothWaysOfWritingTheCopyPutItInPlace)
+TEST_F(Install, EachWayOfWritingTheCopyPutsItInPlace)
 {
     const std::string a = dir("a");
-    for (bool named : {false, true}) {
+    struct Way {
+        const char *name;
+        Strings command, env;
+    };
+    // Without /proc, as in a chroot, an unnamed copy could not be named.
+    const Way ways[] = {
+        {"unnamed", install_command(false), path_env(a, false)},
+        {"named", install_command(true), path_env(a, true)},
+        {"without /proc", without_proc(INSTALL), {"PATH=" + a}},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!runs_here(way.command, way.name))
+            continue;
         write_file(fs::path(a) / "kalvont", "an older calculator\n", fs::perms(0644));
-        Outcome o = run({INSTALL}, "y", path_env(a, named), here.string());
-        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << named;
+        Outcome o = run(way.command, "y", way.env, here.string());
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING);
         EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
         EXPECT_EQ(fs::status(fs::path(a) / "kalvont").permissions(), fs::perms(0755));
         EXPECT_EQ(std::distance(fs::directory_iterator(a), fs::directory_iterator()), 1);

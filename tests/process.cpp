@@ -294,9 +294,12 @@ bool Terminal::still_running(int ms)
 
 bool Terminal::is_stopped() const
 {
-    // The program is the leader's child, not ours: its state is in /proc.
+    // The program is the leader's child, not ours: its state is in /proc. It
+    // may be reaped while this reads it: getline then fails quietly (an
+    // istreambuf_iterator would throw), and the program is not stopped.
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::string text;
+    std::getline(stat, text);
     std::size_t paren = text.rfind(')');
     return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'T';
 }

@@ -81,6 +81,15 @@ namespace {
 // separator and up to 13 bytes of its own).
 char temp_name[128 + 1 + 13];
 
+// Above DOS's 16-bit codes: where the code alone would tell the user wrong.
+// The directory is there, but a file cannot be made in it (DOSBox's Z:, a
+// CD-ROM): DOS may say "file not found" for it.
+constexpr FileError NOT_CREATED = 0x10000;
+// The rename failed once the old copy was deleted: the new one, whole, is
+// kept under its made-up name, the only copy left.
+constexpr FileError KEPT = 0x20000;
+constexpr FileError CODE = 0xFFFF;  // DOS's own code, below them
+
 // The canonical form of `path` (function 60h): the drive, the whole path from
 // its root, capitals; into `out`, 128 bytes. False and the error on failure.
 FileError canonical(const char *path, char *out)
@@ -121,7 +130,21 @@ void print_utf8(const char *text, std::size_t size)
 
 const char *file_error_text(FileError error)
 {
-    return std::strerror(static_cast<int>(error));
+    static char text[200];  // the longest: a reason and temp_name
+    const int code = static_cast<int>(error & CODE);
+    if (error & NOT_CREATED) {
+        if (file_missing(code))  // the words of a missing KALVONT.EXE: the code instead
+            console_format(text, sizeof text, "cannot create a file there (DOS error %d)", code);
+        else
+            console_format(text, sizeof text, "cannot create a file there (%s)",
+                           std::strerror(code));
+        return text;
+    }
+    if (error & KEPT) {
+        console_format(text, sizeof text, "%s; the new copy is %s", std::strerror(code), temp_name);
+        return text;
+    }
+    return std::strerror(code);
 }
 
 bool file_missing(FileError error)
@@ -189,7 +212,7 @@ FileError copy_create(const char *dir, const char *, File, File *copy)
     temp_name[n] = '\0';
     Regs r{0x5A00, 0, 0, near(temp_name), 0, 0};  // attributes: none
     if (dos_call(r))
-        return r.ax;
+        return NOT_CREATED | r.ax;
     *copy = r.ax;
     return 0;
 }
@@ -201,7 +224,8 @@ FileError copy_write(File copy, const char *data, std::size_t size)
 
 // DOS's rename cannot replace a file: the copy, whole and on disk, takes the
 // place of the old one once that is deleted. Between the two, the old copy is
-// gone and the new one is complete under its made-up name.
+// gone and the new one is complete under its made-up name, where it stays if
+// the rename fails.
 FileError copy_place(File copy, const char *, const char *target)
 {
     Regs commit{0x6800, handle_of(copy), 0, 0, 0, 0};  // DOS 3.3 on; closing writes it too
@@ -209,15 +233,20 @@ FileError copy_place(File copy, const char *, const char *target)
     FileError closed = close_file(copy);
     if (!error)
         error = closed;
+    bool deleted = false;
     if (!error) {
         error = delete_file(target);
+        deleted = !error;
         if (error == 2)
             error = 0;  // no older copy
     }
     if (!error) {
         Regs r{0x5600, 0, 0, near(temp_name), 0, near(target)};
-        if (dos_call(r))
+        if (dos_call(r)) {
+            if (deleted)
+                return KEPT | r.ax;
             error = r.ax;
+        }
     }
     if (error)
         delete_file(temp_name);  // a failure is already being reported; nothing more to say

@@ -138,10 +138,11 @@ bool same_file(const char *path, const char *, File source)
            && a.st_ino == b.st_ino;
 }
 
-// Unnamed (O_TMPFILE) where the file system offers it, so that not even
-// SIGKILL leaves anything behind; else under a name of its own, removed on
-// every way out that a signal handler sees. Its mode is the source's, less
-// the umask, as cp gives it.
+// Unnamed (O_TMPFILE) where the file system offers it and /proc/self/fd is
+// there to name it through once it is whole (a chroot or a container may have
+// no /proc), so that not even SIGKILL leaves anything behind; else under a
+// name of its own, removed on every way out that a signal handler sees. Its
+// mode is the source's, less the umask, as cp gives it.
 FileError copy_create(const char *dir, const char *name, File source, File *copy)
 {
     struct stat st {};
@@ -153,7 +154,9 @@ FileError copy_create(const char *dir, const char *name, File source, File *copy
     mode_t mask = umask(0);
     umask(mask);
     catch_signals();
-    int fd = open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = -1;
+    if (access("/proc/self/fd", X_OK) == 0)
+        fd = open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         sigset_t old = block_caught(false);
         fd = mkstemp(temp_name);

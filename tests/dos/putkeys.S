@@ -7,6 +7,7 @@
 # that DOSBox leaves unused), 127 keys; later runs add to the keys there.
 # Exit status: 0 when all are placed, 1 when the buffer is full, 2 for an
 # argument that is not four hex digits.
+#include "tail.inc"
     .code16
     # The BIOS data area (segment 40h) holds the buffer's bounds and its head
     # and tail, as offsets in that segment; the buffer must lie in it too.
@@ -35,32 +36,11 @@ buffer_set:
     pop %ds
     mov $0x81, %si              # the command tail, ended by CR
 next_key:
-    lodsb
-    cmp $' ', %al
-    je next_key
-    cmp $'\t', %al
-    je next_key
+    skip_blanks
     cmp $'\r', %al
     je done
     dec %si
-    xor %cx, %cx
-    mov $4, %dx                 # digits to read
-digit:
-    lodsb
-    or $0x20, %al               # 'A'-'F' as 'a'-'f'; digits have this bit already
-    sub $'0', %al
-    cmp $9, %al
-    jbe have_digit
-    sub $('a' - '0' - 10), %al  # 'a'-'f' as 10-15
-    cmp $10, %al
-    jb bad_argument
-    cmp $15, %al
-    ja bad_argument
-have_digit:
-    shl $4, %cx
-    or %al, %cl
-    dec %dx
-    jnz digit
+    hex4 bad_argument
     mov (%si), %al              # the argument must end here
     cmp $' ', %al
     je place

@@ -2,6 +2,7 @@
 # text mode, page 0) into the file named by its argument, a line for each
 # row, its trailing blanks dropped, each line ended by CR LF.
 # Exit status: 0, or 1 when the file cannot be created or written.
+#include "tail.inc"
     .code16
     .set COLUMNS, 80
     .set ROWS, 25
@@ -10,12 +11,7 @@
 start:
     cld
     mov $0x81, %si              # the command tail, ended by CR
-skip_blanks:
-    lodsb
-    cmp $' ', %al
-    je skip_blanks
-    cmp $'\t', %al
-    je skip_blanks
+    skip_blanks
     lea -1(%si), %dx            # the file's name
 find_end:
     cmp $' ', %al
