@@ -10,15 +10,21 @@ namespace {
 
 // Prints `text` (`size` bytes) with its control characters escaped: a PATH
 // entry is only shown, never obeyed by the terminal. Every other byte, a
-// backslash included (a path separator on some systems), is shown as it is.
+// backslash included (a path separator on some systems), is shown as it is,
+// and a run of them as the console shows a name (print_utf8).
 void print_shown(const char *text, std::size_t size)
 {
     static const char letters[] = "abtnvfr";  // the C escapes of codes 7 to 13
     for (std::size_t k = 0; k < size; ++k) {
         auto c = static_cast<unsigned char>(text[k]);
-        if (c >= 32 && c != 127)
-            console_printf("%c", c);
-        else if (c >= 7 && c <= 13)
+        std::size_t run = 0;
+        while (k + run < size && static_cast<unsigned char>(text[k + run]) >= 32
+               && text[k + run] != 127)
+            ++run;
+        if (run > 0) {
+            print_utf8(text + k, run);
+            k += run - 1;
+        } else if (c >= 7 && c <= 13)
             console_printf("\\%c", letters[c - 7]);
         else
             console_printf("\\%c%c%c", '0' + (c >> 6), '0' + (c >> 3 & 7), '0' + (c & 7));
@@ -35,8 +41,27 @@ bool cannot_copy(const char *file, const char *dir, const char *why)
 {
     console_printf("Cannot copy %s to ", file);
     print_shown(dir);
-    console_printf(": %s\n", why);
+    console_print(": ");
+    print_shown(why);  // the system's text, in the user's language
+    console_print("\n");
     return false;
+}
+
+// `dir` as the directory's name, into `name` (`size` bytes): where quotes
+// group in PATH (Windows), they are taken out, as the command interpreter
+// takes them out of a quoted name. False if it does not fit.
+bool dir_name(const char *dir, char *name, std::size_t size)
+{
+    std::size_t n = 0;
+    for (; *dir; ++dir) {
+        if (PATH_QUOTES && *dir == '"')
+            continue;
+        if (n + 1 >= size)
+            return false;
+        name[n++] = *dir;
+    }
+    name[n] = '\0';
+    return true;
 }
 
 // Copies the data of `source` into the new copy.
@@ -58,11 +83,15 @@ FileError copy_data(File source, File copy)
 // an older copy there whole; prints one line of result.
 bool copy_into(const char *file, const char *dir)
 {
-    if (!*dir)
-        dir = ".";
-    char target[1024];  // the file's path there: room for any line the installer gives
-    if (console_format(target, sizeof target, "%s%c%s", dir, DIR_SEPARATOR, file)
-        >= int{sizeof target})
+    char name[1024];  // the directory's name: room for any line the installer gives
+    if (!dir_name(dir, name, sizeof name))
+        return cannot_copy(file, dir, "the directory name is too long");
+    dir = *name ? name : ".";
+    char target[1024];  // the file's path there
+    int length = joins_directly(dir)
+                     ? console_format(target, sizeof target, "%s%s", dir, file)
+                     : console_format(target, sizeof target, "%s%c%s", dir, DIR_SEPARATOR, file);
+    if (length >= int{sizeof target})
         return cannot_copy(file, dir, "the directory name is too long");
 
     File source;

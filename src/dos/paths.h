@@ -10,3 +10,13 @@ constexpr char PATH_SEPARATOR = ';';
 
 // Between a directory and a name in a path.
 constexpr char DIR_SEPARATOR = '\\';
+
+// Quotes in PATH are characters like any other (DOS's names cannot hold them).
+constexpr bool PATH_QUOTES = false;
+
+// Whether a name is joined to `dir` without a separator: never. The DOS copy
+// puts one after a bare drive ("C:") too, and so copies into that drive's root.
+inline bool joins_directly(const char *)
+{
+    return false;
+}

@@ -10,3 +10,12 @@ constexpr char PATH_SEPARATOR = ':';
 
 // Between a directory and a name in a path.
 constexpr char DIR_SEPARATOR = '/';
+
+// Quotes in PATH are characters of a name like any other.
+constexpr bool PATH_QUOTES = false;
+
+// Whether a name is joined to `dir` without a separator: never, there are no drives.
+inline bool joins_directly(const char *)
+{
+    return false;
+}

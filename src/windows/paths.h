@@ -10,3 +10,15 @@ constexpr char PATH_SEPARATOR = ';';
 
 // Between a directory and a name in a path.
 constexpr char DIR_SEPARATOR = '\\';
+
+// Quotes in PATH group: a separator between them is part of the entry, and
+// they are not part of the directory's name (a quoted "C:\semi;colon" is one entry).
+constexpr bool PATH_QUOTES = true;
+
+// Whether a name is joined to `dir` without a separator: a bare drive ("C:")
+// names that drive's current directory, and "C:\KALVONT.EXE" would be in its root.
+inline bool joins_directly(const char *dir)
+{
+    return ((dir[0] >= 'A' && dir[0] <= 'Z') || (dir[0] >= 'a' && dir[0] <= 'z')) && dir[1] == ':'
+           && dir[2] == '\0';
+}
