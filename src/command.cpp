@@ -34,30 +34,48 @@ void print_octal(unsigned char c)
     console_printf("\\%c%c%c", '0' + (c >> 6), '0' + (c >> 3 & 7), '0' + (c & 7));
 }
 
+// How many bytes at `s` (`left` of them) are shown as they are: a letter of
+// several bytes whole, or one printable byte; 0 for a control, to be escaped.
+std::size_t shown_length(const unsigned char *s, std::size_t left)
+{
+    unsigned c = s[0];
+    if (c < 32 || c == 127)
+        return 0;
+    if (c < 0x80 || !C1_CONTROLS)
+        return 1;
+    std::size_t n = utf8_length(s, left);
+    if (n == 2 && c == 0xC2 && s[1] <= 0x9F)
+        return 0;  // U+0080 to U+009F
+    if (n > 0)
+        return n;
+    return c <= 0x9F ? 0 : 1;  // a byte of no letter: 128 to 159 are controls
+}
+
 // Prints `text` (`size` bytes) with its control characters escaped: a PATH
 // entry is only shown, never obeyed by the terminal. Every other byte, a
 // backslash included (a path separator on some systems), is shown as it is,
-// and so is every letter of several bytes.
+// and so is every letter of several bytes; a run of them as the console shows
+// a name (print_utf8).
 void print_shown(const char *text, std::size_t size)
 {
     static const char letters[] = "abtnvfr";  // the C escapes of codes 7 to 13
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-    for (std::size_t k = 0; k < size; ++k) {
-        unsigned char c = bytes[k];
-        std::size_t n = C1_CONTROLS && c >= 0x80 ? utf8_length(bytes + k, size - k) : 0;
-        if (n > 0 && !(c == 0xC2 && bytes[k + 1] <= 0x9F)) {
-            for (std::size_t end = k + n; k < end; ++k)  // a letter
-                console_printf("%c", bytes[k]);
-            --k;
-        } else if (n > 0) {
-            print_octal(c);  // U+0080 to U+009F
-            print_octal(bytes[++k]);
-        } else if (c >= 32 && c != 127 && !(C1_CONTROLS && c >= 0x80 && c <= 0x9F)) {
-            console_printf("%c", c);
-        } else if (c >= 7 && c <= 13) {
-            console_printf("\\%c", letters[c - 7]);
-        } else {
-            print_octal(c);
+    for (std::size_t k = 0; k < size;) {
+        std::size_t run = 0, n;
+        while (k + run < size && (n = shown_length(bytes + k + run, size - k - run)) > 0)
+            run += n;
+        if (run > 0) {
+            print_utf8(text + k, run);
+            k += run;
+            continue;
+        }
+        // A control: one byte, or both of U+0080 to U+009F.
+        n = bytes[k] >= 0x80 && utf8_length(bytes + k, size - k) == 2 ? 2 : 1;
+        for (std::size_t end = k + n; k < end; ++k) {
+            if (bytes[k] >= 7 && bytes[k] <= 13)
+                console_printf("\\%c", letters[bytes[k] - 7]);
+            else
+                print_octal(bytes[k]);
         }
     }
 }
@@ -72,8 +90,27 @@ bool cannot_copy(const char *file, const char *dir, const char *why)
 {
     console_printf("Cannot copy %s to ", file);
     print_shown(dir);
-    console_printf(": %s\n", why);
+    console_print(": ");
+    print_shown(why);  // the system's text, in the user's language
+    console_print("\n");
     return false;
+}
+
+// `dir` as the directory's name, into `name` (`size` bytes): where quotes
+// group in PATH (Windows), they are taken out, as the command interpreter
+// takes them out of a quoted name. False if it does not fit.
+bool dir_name(const char *dir, char *name, std::size_t size)
+{
+    std::size_t n = 0;
+    for (; *dir; ++dir) {
+        if (PATH_QUOTES && *dir == '"')
+            continue;
+        if (n + 1 >= size)
+            return false;
+        name[n++] = *dir;
+    }
+    name[n] = '\0';
+    return true;
 }
 
 // Copies the data of `source` into the new copy.
@@ -95,11 +132,15 @@ FileError copy_data(File source, File copy)
 // an older copy there whole; prints one line of result.
 bool copy_into(const char *file, const char *dir)
 {
-    if (!*dir)
-        dir = ".";
-    char target[1024];  // the file's path there: room for any line the installer gives
-    if (console_format(target, sizeof target, "%s%c%s", dir, DIR_SEPARATOR, file)
-        >= int{sizeof target})
+    char name[1024];  // the directory's name: room for any line the installer gives
+    if (!dir_name(dir, name, sizeof name))
+        return cannot_copy(file, dir, "the directory name is too long");
+    dir = *name ? name : ".";
+    char target[1024];  // the file's path there
+    int length = joins_directly(dir)
+                     ? console_format(target, sizeof target, "%s%s", dir, file)
+                     : console_format(target, sizeof target, "%s%c%s", dir, DIR_SEPARATOR, file);
+    if (length >= int{sizeof target})
         return cannot_copy(file, dir, "the directory name is too long");
 
     File source;

@@ -60,7 +60,9 @@ void console_flush()
 void console_exit(int status)
 {
     console_flush();
-    std::exit(status);
+    // The status's low byte, as DOS and POSIX keep it: Windows would keep
+    // all of -1, which no `if errorlevel` sees.
+    std::exit(status & 0xff);
 }
 
 bool console_word(char *buf, std::size_t size)

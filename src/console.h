@@ -27,7 +27,8 @@ int console_format(char *buf, std::size_t size, const char *format, ...)
 // says so on standard error and ends the process with status 2.
 void console_flush();
 
-// Flushes, then ends the process with `status`.
+// Flushes, then ends the process with `status`, of which the exit status is
+// the low byte (-1 is 255) on every platform.
 [[noreturn]] void console_exit(int status);
 
 // One key, without echo and without Enter. A cursor or function key, Alt and a
@@ -50,6 +51,11 @@ void console_discard();
 // the rest of a longer word is dropped. Returns false, `buf` untouched, when
 // input ended before a word began.
 bool console_word(char *buf, std::size_t size);
+
+// The value of the environment variable `name`, or null when it is not set;
+// each platform provides it, as it does platform.h's calls. On Windows it is
+// UTF-8, whatever the code page, so that any directory's name comes through.
+const char *console_env(const char *name);
 
 // The command interpreter: "cls" clears the screen; "COPY <file>  <directory>"
 // copies a file into a directory (empty: the current one), replacing any older

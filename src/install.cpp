@@ -1,10 +1,8 @@
 // install: copies the calculator from the current directory into the first
 // directory that PATH names, after asking. Exit status: 0 after the copy,
 // 255 (-1) when the user declines or the copy fails.
-#include <cstdlib>
-
 #include "console.h"
-#include "paths.h"  // the platform's: KALVONT_FILE and PATH_SEPARATOR
+#include "paths.h"  // the platform's: KALVONT_FILE, PATH_SEPARATOR and PATH_QUOTES
 
 const char program_name[] = "install";
 
@@ -27,7 +25,7 @@ int main()
     char Command[256] = "COPY " KALVONT_FILE "  ";
     short n = sizeof "COPY " KALVONT_FILE "  " - 1;
     signed char ch;
-    const char *Path = std::getenv("PATH");
+    const char *Path = console_env("PATH");
     if (!Path)
         Path = "";  // as if PATH began with its separator: the current directory
 
@@ -46,10 +44,16 @@ int main()
         Reset();
 
     // The first PATH entry, up to its separator or the end; `ch` still holds
-    // the answer, so the loop runs at least once.
-    while (ch != PATH_SEPARATOR && ch != 0) {
+    // the answer, so the loop runs at least once. Where quotes group, a
+    // separator between them does not end the entry; they go into the command
+    // with it, as a quoted name goes to the command interpreter.
+    bool quoted = false;
+    auto ends = [&ch, &quoted] { return (ch == PATH_SEPARATOR && !quoted) || ch == 0; };
+    while (!ends()) {
         ch = *Path++;
-        if (ch != PATH_SEPARATOR && ch != 0) {
+        if (PATH_QUOTES && ch == '"')
+            quoted = !quoted;
+        if (!ends()) {
             if (n == sizeof Command)
                 break;  // full to its last byte: the rest would not fit either
             Command[n] = ch;

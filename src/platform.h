@@ -19,6 +19,11 @@ int keyboard_key(int *second);
 // Clears the screen when standard output is a terminal or a console.
 void clear_screen();
 
+// Prints `size` bytes of text that may hold any character (a directory's
+// name, as console_env gives it) as the console shows it: the bytes as they
+// are, but at a Windows console, which takes UTF-16, the UTF-8 converted.
+void print_utf8(const char *text, std::size_t size);
+
 // The files COPY works on (command.cpp builds the copy from these), small
 // enough for any platform's own file calls.
 
@@ -57,9 +62,11 @@ bool same_file(const char *path, const char *source_name, File source);
 // The new copy of `source`, created in `dir` for `name` but not yet under that
 // name, so that nothing half written ever stands there. One at a time: from
 // here until copy_place() or copy_drop() it goes away with the process,
-// however the process ends that the platform lets us see. Not on DOS when
-// DOS itself ends the program, after a critical error answered with Abort:
-// the copy then stays under its made-up name.
+// however the process ends that the platform lets us see: even when it is
+// killed on Windows (the file is marked to be deleted with its last handle)
+// and with Linux's O_TMPFILE; on POSIX without it, on every signal that can be
+// caught. Not on DOS when DOS itself ends the program, after a critical error
+// answered with Abort: the copy then stays under its made-up name.
 FileError copy_create(const char *dir, const char *name, File source, File *copy);
 
 // Writes all of `size` bytes to the new copy.

@@ -2,14 +2,17 @@
 // through pipes and at a pseudo-terminal, where Wine gives them a console.
 // Line ends are CR LF; at a terminal, Wine's console adds cursor sequences.
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "key_cases.h"
 #include "process.h"
@@ -24,6 +27,7 @@ const std::string KALVONT_EXE = DIR + "/KALVONT.EXE";
 const std::string INSTALL_EXE = DIR + "/INSTALL.EXE";
 const std::string KEYPROBE_EXE = DIR + "/tests/KEYPROBE.EXE";
 const std::string PUTKEYS_EXE = DIR + "/tests/PUTKEYS.EXE";
+const std::string VERPROBE_EXE = DIR + "/tests/VERPROBE.EXE";
 
 // Wine's own settings, and `more`, for the program's environment.
 Strings wine_env(const Strings &more = {})
@@ -417,6 +421,231 @@ TEST_F(WindowsInstall, AHostileEntryRunsNothing)
     EXPECT_EQ(o.status, 0) << o.out;
     EXPECT_TRUE(fs::exists(root / name / "KALVONT.EXE"));
     EXPECT_FALSE(fs::exists(here / "ran-mark"));
+}
+
+TEST_F(WindowsInstall, ABatchFileSeesEachStatus)
+{
+    // `if errorlevel N` holds for a status of N or more: a status of -1 never.
+    std::ofstream(here / "status.bat") << "@echo off\r\n%*\r\necho status %ERRORLEVEL%\r\n"
+                                          "if errorlevel 255 echo errorlevel 255\r\n";
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a"), failed = "status 255\r\nerrorlevel 255\r\n";
+    struct Case {
+        Strings command;
+        std::string keys, first, last_lines;
+    };
+    const Case cases[] = {
+        {{INSTALL_EXE}, "n", a, failed},
+        {{INSTALL_EXE}, "y", windows_path(root / "missing"), failed},
+        {{INSTALL_EXE}, "y", a, "status 0\r\n"},
+        {{KALVONT_EXE, "12", "25", "1999"}, "x", a, "status 0\r\n"},
+        {{KALVONT_EXE, "13", "1", "1999"}, "x", a, "status 1\r\n"},
+    };
+    for (const Case &c : cases) {
+        Strings argv{"cmd", "/c", "status.bat"};
+        for (const std::string &word : c.command)
+            argv.push_back(&word == &c.command[0] ? windows_path(word) : word);
+        Outcome o = wine(argv, c.keys, wine_env({"WINEPATH=" + c.first}), here.string());
+        const std::string &out = o.out;
+        EXPECT_TRUE(
+            out.size() >= c.last_lines.size()
+            && out.compare(out.size() - c.last_lines.size(), std::string::npos, c.last_lines) == 0)
+            << c.command[0] << " " << c.keys << ":\n"
+            << out;
+    }
+}
+
+TEST_F(WindowsInstall, CopiesIntoADirectoryOfAnyName)
+{
+    // Outside any ANSI code page, and beyond UTF-16's first 65536 (a pair of
+    // units); through a pipe the result line gives the name in UTF-8. Wine
+    // takes the names in its environment as the locale has them.
+    for (const char *name : {"Иван", "日本", "e\u0301 \u00fc", "\U0001F600"}) {
+        fs::create_directory(root / name);
+        const std::string dir = windows_path(root / name);
+        Outcome o =
+            wine({INSTALL_EXE}, "y", wine_env({"WINEPATH=" + dir, "LANG=C.UTF-8"}), here.string());
+        EXPECT_EQ(o.status, 0) << name << ": " << o.out;
+        EXPECT_NE(o.out.find("\r\n1 file copied to " + dir + "\r\n"), std::string::npos) << o.out;
+        EXPECT_EQ(contents(root / name / "KALVONT.EXE"), "a stand-in calculator\n") << name;
+    }
+}
+
+TEST_F(WindowsInstall, ShowsADirectoryOfAnyNameAtTheConsole)
+{
+    // Wine shows the console to a UTF-8 terminal in UTF-8.
+    fs::create_directory(root / "Иван");
+    const std::string dir = windows_path(root / "Иван");
+    Terminal t({WINE, INSTALL_EXE}, wine_env({"WINEPATH=" + dir, "LANG=C.UTF-8"}), here.string());
+    ASSERT_TRUE(t.shows("(Y/N)", plain, 20000)) << plain(t.screen);
+    ASSERT_TRUE(t.is_raw());
+    t.type("y");
+    EXPECT_TRUE(t.shows("1 file copied to " + dir + "\n", plain)) << plain(t.screen);
+    ASSERT_TRUE(t.shows("Press any key to exit.", plain));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the key read to begin
+    t.type("x");
+    EXPECT_EQ(t.finish(), 0);
+    EXPECT_TRUE(fs::exists(root / "Иван" / "KALVONT.EXE"));
+}
+
+TEST_F(WindowsInstall, QuotesInPathGroupAndAreNoPartOfTheName)
+{
+    struct Case {
+        std::string path;  // the whole of WINEPATH, with `@` for this test's folder
+        const char *dir;   // where the copy goes, in it
+    };
+    const Case cases[] = {
+        {"\"@\\with space\";@\\a", "with space"},
+        {"\"@\\semi;colon\";@\\a", "semi;colon"},
+        {"@\\\"semi;colon\";@\\a", "semi;colon"},  // quotes around a part of it
+    };
+    fs::create_directory(root / "a");
+    for (const Case &c : cases) {
+        fs::create_directory(root / c.dir);
+        std::string path = c.path;
+        for (std::size_t at; (at = path.find('@')) != std::string::npos;)
+            path.replace(at, 1, windows_path(root));
+        Outcome o = install(path, "y");
+        EXPECT_EQ(o.status, 0) << path << ": " << o.out;
+        EXPECT_NE(o.out.find("\r\n1 file copied to " + windows_path(root / c.dir) + "\r\n"),
+                  std::string::npos)
+            << path << ": " << o.out;
+        EXPECT_TRUE(fs::exists(root / c.dir / "KALVONT.EXE")) << path;
+        fs::remove(root / c.dir / "KALVONT.EXE");
+        EXPECT_FALSE(fs::exists(root / "a" / "KALVONT.EXE")) << path;
+    }
+}
+
+TEST_F(WindowsInstall, ABareDriveIsItsCurrentDirectory)
+{
+    // Run from a folder on C:, the prefix's drive_c, as from the unpacked ZIP.
+    const char *prefix = std::getenv("WINEPREFIX"), *home = std::getenv("HOME");
+    ASSERT_TRUE(prefix || home) << "no Wine prefix";
+    const fs::path drive_c = (prefix ? fs::path(prefix) : fs::path(home) / ".wine") / "drive_c";
+    std::string folder = (drive_c / "kalvont_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(&folder[0]), nullptr) << folder;
+    struct Removed {
+        fs::path path;
+        ~Removed() { fs::remove_all(path); }
+    } removed{folder};
+    here = fs::path(folder) / "here";
+    fs::create_directories(here / "sub");
+    std::ofstream(here / "KALVONT.EXE") << "a stand-in calculator\n";
+    const bool in_root_before = fs::exists(drive_c / "KALVONT.EXE");
+
+    Outcome o = install("C:", "y");
+    EXPECT_NE(o.out.find("Cannot copy KALVONT.EXE to C:: a file cannot be copied onto itself\r\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_EQ(o.status, 255);
+    if (!in_root_before && fs::exists(drive_c / "KALVONT.EXE")) {
+        ADD_FAILURE() << "copied into C:\\";
+        fs::remove(drive_c / "KALVONT.EXE");
+    }
+    o = install("C:sub", "y");
+    EXPECT_NE(o.out.find("1 file copied to C:sub\r\n"), std::string::npos) << o.out;
+    EXPECT_EQ(contents(here / "sub" / "KALVONT.EXE"), "a stand-in calculator\n");
+}
+
+TEST_F(WindowsInstall, ADirectoryThatCannotBeWrittenSaysAccessDenied)
+{
+    const fs::path locked = root / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    // Root writes a directory whatever its mode; not one that is immutable.
+    auto chattr = [&locked](const char *change) {
+        return run({"/usr/bin/chattr", change, locked.string()}, "").status == 0;
+    };
+    const bool immutable = geteuid() == 0 && fs::exists("/usr/bin/chattr") && chattr("+i");
+    struct Unlocked {
+        std::function<bool(const char *)> chattr;
+        fs::path path;
+        bool immutable;
+        ~Unlocked()
+        {
+            if (immutable && !chattr("-i"))
+                ADD_FAILURE() << "cannot make " << path << " mutable again";
+            fs::permissions(path, fs::perms::owner_all);
+        }
+    } unlocked{chattr, locked, immutable};
+    if (std::ofstream(locked / "probe")) {
+        fs::remove(locked / "probe");
+        GTEST_SKIP() << "cannot make a directory that this user cannot write";
+    }
+    Outcome o = install(windows_path(locked), "y");
+    EXPECT_NE(
+        o.out.find("Cannot copy KALVONT.EXE to " + windows_path(locked) + ": Access denied\r\n"),
+        std::string::npos)
+        << o.out;
+    EXPECT_EQ(o.status, 255);
+}
+
+TEST_F(WindowsInstall, AnInterruptedCopyLeavesNothing)
+{
+    // Several hundred MB, so that the installer is ended in the middle of it.
+    constexpr std::uintmax_t size = 600u << 20;
+    fs::resize_file(here / "KALVONT.EXE", size);
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a");
+    auto entries = [this] {
+        return std::distance(fs::directory_iterator(root / "a"), fs::directory_iterator());
+    };
+    struct Case {
+        const char *name;
+        std::function<void(Terminal &)> end;
+    };
+    const Case cases[] = {
+        {"killed", [](Terminal &t) { kill(t.pid, SIGKILL); }},
+        {"Control-C", [](Terminal &t) { t.type("\x03"); }},
+        {"the console closed", [](Terminal &t) { t.hang_up(); }},
+    };
+    for (const Case &c : cases) {
+        Terminal t({WINE, INSTALL_EXE}, wine_env({"WINEPATH=" + a}), here.string());
+        ASSERT_TRUE(t.shows("(Y/N)", plain, 20000)) << plain(t.screen);
+        ASSERT_TRUE(t.is_raw());
+        t.type("y");
+        // Until the new copy has some of the data, and not all of it.
+        std::uintmax_t written = 0;
+        for (int waited = 0; written == 0 && waited < 20000; waited += 5) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (const auto &entry : fs::directory_iterator(root / "a"))
+                written = entry.file_size();
+        }
+        ASSERT_GT(written, 0u) << c.name << ": no copy began";
+        ASSERT_LT(written, size) << c.name << ": the copy ended before the installer";
+        c.end(t);
+        t.finish();
+        // The server closes the ended process's handles, and so deletes the copy.
+        for (int waited = 0; entries() > 0 && waited < 10000; waited += 50)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(entries(), 0) << c.name << ": the new copy was left behind";
+        fs::remove_all(root / "a");
+        fs::create_directory(root / "a");
+    }
+}
+
+TEST(Windows, EachProgramCarriesItsVersion)
+{
+    struct Case {
+        std::string exe, name, description;
+    };
+    const Case cases[] = {
+        {KALVONT_EXE, "KALVONT", "Tells on which day of the week a date falls"},
+        {INSTALL_EXE, "INSTALL", "Installs KALVONT.EXE into the first directory of PATH"},
+    };
+    const std::string version = PROJECT_VERSION;
+    for (const Case &c : cases) {
+        Outcome o = wine({VERPROBE_EXE, windows_path(c.exe)}, "");
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out,
+                  crlf("file=" + version + ".0\nproduct=" + version
+                       + ".0\ntranslation=0409 1200\n"
+                         "CompanyName=The Kalvont maintainers\n"
+                         "FileDescription="
+                       + c.description + "\nFileVersion=" + version + "\nInternalName=" + c.name
+                       + "\nLegalCopyright=" + COPYRIGHT + "\nOriginalFilename=" + c.name
+                       + ".EXE\nProductName=kalvont\nProductVersion=" + version + "\n"));
+    }
 }
 
 }  // namespace

@@ -11,6 +11,16 @@ constexpr char PATH_SEPARATOR = ';';
 // Between a directory and a name in a path.
 constexpr char DIR_SEPARATOR = '\\';
 
+// Quotes in PATH are characters like any other (DOS's names cannot hold them).
+constexpr bool PATH_QUOTES = false;
+
+// Whether a name is joined to `dir` without a separator: never. The DOS copy
+// puts one after a bare drive ("C:") too, and so copies into that drive's root.
+inline bool joins_directly(const char *)
+{
+    return false;
+}
+
 // A shown directory name is in the DOS code page, where bytes 128 to 159 are
 // letters (the accented capitals and small letters of code page 437), not
 // controls: shown as they are.

@@ -1,5 +1,7 @@
 // The copy on a POSIX system: written unnamed, or under a name that a signal
-// ending us removes, then renamed into place.
+// ending us removes, then renamed into place; and PATH and the names shown,
+// which only the installer needs.
+#include "console.h"
 #include "platform.h"
 #include "posix.h"
 
@@ -59,6 +61,17 @@ void sync_dir(const char *dir)
 }
 
 }  // namespace
+
+// PATH and the names shown: bytes, as the system keeps them.
+const char *console_env(const char *name)
+{
+    return std::getenv(name);
+}
+
+void print_utf8(const char *text, std::size_t size)
+{
+    std::fwrite(text, 1, size, stdout);
+}
 
 const char *file_error_text(FileError error)
 {

@@ -1,15 +1,22 @@
 // The copy on Windows: written under a name of its own in the destination,
-// then moved into place.
+// marked to be deleted with its last handle until the moment it is moved into
+// place, so that however the installer ends (Control-C, the console closed,
+// killed) no part of it stays behind. Names are UTF-8 here, UTF-16 for Windows.
 #include "console.h"
+#include "paths.h"
 #include "platform.h"
+#include "text.h"
 
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
 
 #include <windows.h>
 
 namespace {
 
-char temp_name[MAX_PATH];  // the new copy's name
+// UTF-16 units in a name, its zero included: the Win32 limit.
+constexpr int NAME_UNITS = MAX_PATH;
 
 HANDLE handle_of(File file)
 {
@@ -21,20 +28,38 @@ File file_of(HANDLE handle)
     return static_cast<File>(reinterpret_cast<std::intptr_t>(handle));
 }
 
+// Marks the open file to be deleted when its last handle closes, or clears
+// the mark.
+FileError mark_deleted(HANDLE file, bool deleted)
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = deleted;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition)
+               ? 0
+               : GetLastError();
+}
+
+// `value` as four hex digits at `out`.
+void put_hex(wchar_t *out, unsigned value)
+{
+    for (int k = 3; k >= 0; --k, value >>= 4)
+        out[k] = L"0123456789abcdef"[value & 15];
+}
+
 }  // namespace
 
 // The Win32 error as text, without its line end.
 const char *file_error_text(FileError error)
 {
-    static char text[256];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             error, 0, text, sizeof text, nullptr);
-    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.'))
+    static char text[512];
+    wchar_t wide[256];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             error, 0, wide, 256, nullptr);
+    while (n > 0 && (wide[n - 1] == L'\r' || wide[n - 1] == L'\n' || wide[n - 1] == L'.'))
         --n;
-    if (n == 0)
+    wide[n] = L'\0';
+    if (n == 0 || to_utf8(wide, text, sizeof text) != 0)
         console_format(text, sizeof text, "error %lu", error);
-    else
-        text[n] = '\0';
     return text;
 }
 
@@ -45,8 +70,11 @@ bool file_missing(FileError error)
 
 FileError source_open(const char *name, File *source, bool *regular)
 {
+    wchar_t wide[NAME_UNITS];
+    if (FileError error = to_wide(name, wide, NAME_UNITS))
+        return error;
     HANDLE from =
-        CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (from == INVALID_HANDLE_VALUE)
         return GetLastError();
     *regular = GetFileType(from) == FILE_TYPE_DISK;  // not a pipe, a console or a device
@@ -70,7 +98,11 @@ void source_close(File source)
 
 Dir dir_state(const char *path, FileError *error)
 {
-    DWORD attributes = GetFileAttributesA(path);
+    wchar_t wide[NAME_UNITS];
+    *error = to_wide(path, wide, NAME_UNITS);
+    if (*error)
+        return Dir::failed;
+    DWORD attributes = GetFileAttributesW(wide);
     if (attributes != INVALID_FILE_ATTRIBUTES)
         return attributes & FILE_ATTRIBUTE_DIRECTORY ? Dir::found : Dir::not_dir;
     *error = GetLastError();
@@ -79,7 +111,10 @@ Dir dir_state(const char *path, FileError *error)
 
 bool same_file(const char *path, const char *, File source)
 {
-    HANDLE there = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    wchar_t wide[NAME_UNITS];
+    if (to_wide(path, wide, NAME_UNITS) != 0)
+        return false;
+    HANDLE there = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, 0, nullptr);
     if (there == INVALID_HANDLE_VALUE)
         return false;
@@ -92,22 +127,41 @@ bool same_file(const char *path, const char *, File source)
     return same;
 }
 
-// Under a unique name in `dir`, as a plain file: none of the source's
-// attributes (read-only among them) come with it, so that a failed move can
-// always delete it.
+// As kalXXXX.tmp in `dir`, a plain file: none of the source's attributes
+// (read-only among them) come with it. Made here, not by GetTempFileName, so
+// that a directory that cannot be written says why.
 FileError copy_create(const char *dir, const char *, File, File *copy)
 {
-    if (!GetTempFileNameA(dir, "kal", 0, temp_name))  // creates it, empty
-        return GetLastError();
-    HANDLE to = CreateFileA(temp_name, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (to == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        DeleteFileA(temp_name);
+    wchar_t name[NAME_UNITS];
+    constexpr int tail = sizeof "\\kal0000.tmp" - 1;
+    if (FileError error = to_wide(dir, name, NAME_UNITS - tail))
         return error;
+    wchar_t *end = name + std::wcslen(name);
+    if (!joins_directly(dir))
+        *end++ = DIR_SEPARATOR;
+    static const wchar_t pattern[] = L"kal0000.tmp";
+    std::memcpy(end, pattern, sizeof pattern);
+    wchar_t *digits = end + 3;
+    const unsigned start = GetCurrentProcessId() / 4;  // its ids are multiples of 4
+    for (unsigned tries = 0; tries <= 0xffff; ++tries) {
+        put_hex(digits, start + tries);
+        HANDLE to = CreateFileW(name, GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (to == INVALID_HANDLE_VALUE) {
+            DWORD error = GetLastError();
+            if (error == ERROR_FILE_EXISTS)
+                continue;
+            return error;
+        }
+        if (FileError error = mark_deleted(to, true)) {
+            CloseHandle(to);
+            DeleteFileW(name);  // a failure is already being reported; nothing more to say
+            return error;
+        }
+        *copy = file_of(to);
+        return 0;
     }
-    *copy = file_of(to);
-    return 0;
+    return ERROR_FILE_EXISTS;
 }
 
 FileError copy_write(File copy, const char *data, std::size_t size)
@@ -122,25 +176,37 @@ FileError copy_write(File copy, const char *data, std::size_t size)
     return 0;
 }
 
-// MOVEFILE_WRITE_THROUGH waits for the move, not for the data: that is
-// flushed first.
+// The data is flushed first: MOVEFILE_WRITE_THROUGH waits for the move, not
+// for the data. The copy is moved by the name its handle knows, while still
+// open: its mark is cleared just before, and set again if the move fails.
 FileError copy_place(File copy, const char *, const char *target)
 {
-    DWORD error = 0;
-    if (!FlushFileBuffers(handle_of(copy)))
+    HANDLE file = handle_of(copy);
+    wchar_t from[NAME_UNITS + 8], to[NAME_UNITS];  // from: with the \\?\ before it
+    DWORD error = to_wide(target, to, NAME_UNITS);
+    if (!error && !FlushFileBuffers(file))
         error = GetLastError();
-    if (!CloseHandle(handle_of(copy)) && !error)
+    if (!error) {
+        DWORD n = GetFinalPathNameByHandleW(file, from, NAME_UNITS + 8, FILE_NAME_NORMALIZED);
+        if (n == 0 || n >= NAME_UNITS + 8)
+            error = n == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+    }
+    if (!error)
+        error = mark_deleted(file, false);
+    if (!error && !MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();
-    if (!error
-        && !MoveFileExA(temp_name, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (mark_deleted(file, true) != 0) {
+            CloseHandle(file);
+            DeleteFileW(from);  // a failure is already being reported; nothing more to say
+            return error;
+        }
+    }
+    if (!CloseHandle(file) && !error)
         error = GetLastError();
-    if (error)
-        DeleteFileA(temp_name);  // a failure is already being reported; nothing more to say
     return error;
 }
 
 void copy_drop(File copy)
 {
-    CloseHandle(handle_of(copy));
-    DeleteFileA(temp_name);  // a failure is already being reported; nothing more to say
+    CloseHandle(handle_of(copy));  // marked: the file goes with it
 }

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "console.h"
@@ -67,6 +68,16 @@ void console_printf(const char *format, ...)  // NOLINT(cert-dcl50-cpp)
 }
 
 void console_flush() {}
+
+const char *console_env(const char *name)
+{
+    return std::getenv(name);
+}
+
+void print_utf8(const char *text, std::size_t size)
+{
+    fuzz::output.append(text, size);
+}
 
 void console_exit(int status)
 {
