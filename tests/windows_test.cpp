@@ -471,6 +471,20 @@ TEST_F(WindowsInstall, CopiesIntoADirectoryOfAnyName)
     }
 }
 
+TEST_F(WindowsInstall, AC1ControlInANameIsShownEscaped)
+{
+    // U+009B is CSI to a terminal that takes C1 controls; the letter beside it stays.
+    const std::string name = "\xc2\x9b"
+                             "2J \xc3\xa9";
+    fs::create_directory(root / name);
+    const std::string dir = windows_path(root / name);
+    const std::string shown = dir.substr(0, dir.size() - name.size()) + "\\302\\2332J \xc3\xa9";
+    Outcome o =
+        wine({INSTALL_EXE}, "y", wine_env({"WINEPATH=" + dir, "LANG=C.UTF-8"}), here.string());
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_NE(o.out.find("\r\n1 file copied to " + shown + "\r\n"), std::string::npos) << o.out;
+}
+
 TEST_F(WindowsInstall, ShowsADirectoryOfAnyNameAtTheConsole)
 {
     // Wine shows the console to a UTF-8 terminal in UTF-8.
