@@ -8,26 +8,75 @@
 
 namespace {
 
+// The length of the UTF-8 character that `s` (`left` bytes) begins with, 2 to
+// 4, or 0 when it begins with none of several bytes (ASCII, or not UTF-8).
+std::size_t utf8_length(const unsigned char *s, std::size_t left)
+{
+    unsigned c = s[0];
+    // The second byte's range by the first; the others are 0x80..0xBF.
+    unsigned low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    unsigned high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                    : c >= 0xE0 && c <= 0xEF ? 3
+                    : c >= 0xF0 && c <= 0xF4 ? 4
+                                             : 0;
+    if (n == 0 || left < n || s[1] < low || s[1] > high)
+        return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (s[k] < 0x80 || s[k] > 0xBF)
+            return 0;
+    return n;
+}
+
+// Prints `c` as an octal escape, as ls -b does.
+void print_octal(unsigned char c)
+{
+    console_printf("\\%c%c%c", '0' + (c >> 6), '0' + (c >> 3 & 7), '0' + (c & 7));
+}
+
+// How many bytes at `s` (`left` of them) are shown as they are: a letter of
+// several bytes whole, or one printable byte; 0 for a control, to be escaped.
+std::size_t shown_length(const unsigned char *s, std::size_t left)
+{
+    unsigned c = s[0];
+    if (c < 32 || c == 127)
+        return 0;
+    if (c < 0x80 || !C1_CONTROLS)
+        return 1;
+    std::size_t n = utf8_length(s, left);
+    if (n == 2 && c == 0xC2 && s[1] <= 0x9F)
+        return 0;  // U+0080 to U+009F
+    if (n > 0)
+        return n;
+    return c <= 0x9F ? 0 : 1;  // a byte of no letter: 128 to 159 are controls
+}
+
 // Prints `text` (`size` bytes) with its control characters escaped: a PATH
 // entry is only shown, never obeyed by the terminal. Every other byte, a
 // backslash included (a path separator on some systems), is shown as it is,
-// and a run of them as the console shows a name (print_utf8).
+// and so is every letter of several bytes; a run of them as the console shows
+// a name (print_utf8).
 void print_shown(const char *text, std::size_t size)
 {
     static const char letters[] = "abtnvfr";  // the C escapes of codes 7 to 13
-    for (std::size_t k = 0; k < size; ++k) {
-        auto c = static_cast<unsigned char>(text[k]);
-        std::size_t run = 0;
-        while (k + run < size && static_cast<unsigned char>(text[k + run]) >= 32
-               && text[k + run] != 127)
-            ++run;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    for (std::size_t k = 0; k < size;) {
+        std::size_t run = 0, n;
+        while (k + run < size && (n = shown_length(bytes + k + run, size - k - run)) > 0)
+            run += n;
         if (run > 0) {
             print_utf8(text + k, run);
-            k += run - 1;
-        } else if (c >= 7 && c <= 13)
-            console_printf("\\%c", letters[c - 7]);
-        else
-            console_printf("\\%c%c%c", '0' + (c >> 6), '0' + (c >> 3 & 7), '0' + (c & 7));
+            k += run;
+            continue;
+        }
+        // A control: one byte, or both of U+0080 to U+009F.
+        n = bytes[k] >= 0x80 && utf8_length(bytes + k, size - k) == 2 ? 2 : 1;
+        for (std::size_t end = k + n; k < end; ++k) {
+            if (bytes[k] >= 7 && bytes[k] <= 13)
+                console_printf("\\%c", letters[bytes[k] - 7]);
+            else
+                print_octal(bytes[k]);
+        }
     }
 }
 

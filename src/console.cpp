@@ -11,9 +11,25 @@
 #include "input.h"
 #include "platform.h"
 
+namespace {
+
+int write_error;  // errno of the first write to standard output that failed; 0 while none has
+
+// Notes why standard output failed, the first time it does: a line-buffered
+// stream fails at the write of a line, and a later flush may have nothing
+// left to write, or fail for some other reason.
+void note_write_error()
+{
+    if (!write_error && std::ferror(stdout))
+        write_error = errno;
+}
+
+}  // namespace
+
 void console_print(const char *text)
 {
     std::fputs(text, stdout);
+    note_write_error();
 }
 
 // C's variadics on purpose: printf's arguments, checked by the format attribute.
@@ -23,6 +39,7 @@ void console_printf(const char *format_text, ...)  // NOLINT(cert-dcl50-cpp)
     va_start(args, format_text);
     console_vformat(stdout, nullptr, 0, format_text, &args);
     va_end(args);
+    note_write_error();
 }
 
 void console_flush()
@@ -30,6 +47,8 @@ void console_flush()
     int err = std::fflush(stdout) == 0 ? 0 : errno;
     if (err == 0 && !std::ferror(stdout))
         return;
+    if (write_error)
+        err = write_error;
     // Piece by piece: fprintf would bring in the printf engine for this one line.
     std::fputs(program_name, stderr);
     std::fputs(": cannot write standard output: ", stderr);
@@ -61,11 +80,14 @@ int console_key()
         second = -1;
         return code;
     }
-    return keyboard_is_input() ? keyboard_key(&second) : input_key();
+    if (!keyboard_is_input())
+        return input_key();
+    int key;
+    return input_key_ahead(&key) ? key : keyboard_key(&second);
 }
 
 void console_discard()
 {
     if (keyboard_is_input())
-        input_drop();
+        input_drop_line();
 }

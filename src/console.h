@@ -34,13 +34,16 @@ void console_flush();
 // One key, without echo and without Enter. A cursor or function key, Alt and a
 // key, and Control-Space come as 0 and then, at the next call, the PC's second
 // code for it; a character of several bytes is one key, its first byte. From the keyboard (a
-// terminal, or a console window) the key is read raw; from anything else it is
-// the next byte that is not CR or LF.
+// terminal, or a console window) the key is read raw, unless lines pasted
+// ahead of it brought it in with them (then it is the next byte after their
+// line that is not CR or LF); from anything else it is the next byte that is
+// not CR or LF.
 int console_key();
 
-// Drops the rest of the line already read from the keyboard, which our buffer
-// holds; lines and keys typed ahead, still in the keyboard's own queue, are
-// kept for the next reads. Does nothing when standard input is not the keyboard.
+// Drops the rest of the line typed for the last word read from the keyboard,
+// up to and including its line end, however long it is; lines and keys typed
+// after it are kept for the next reads. Does nothing when standard input is
+// not the keyboard.
 void console_discard();
 
 // Reads one word: leading white space skipped, the word ends before the next

@@ -8,6 +8,12 @@ namespace {
 char inbuf[4096];
 std::size_t inpos, inlen;  // unread bytes are inbuf[inpos, inlen)
 bool ended;                // end of input or a read error: stays so for the run
+bool in_line;              // a byte of a line has been taken, and not yet its end
+
+bool is_line_end(int c)
+{
+    return c == '\n' || c == '\r';  // Enter as line mode gives it (LF), or as pasted raw (CR)
+}
 
 bool is_space(int c)
 {
@@ -25,17 +31,24 @@ int input_peek()
     return inpos < inlen ? static_cast<unsigned char>(inbuf[inpos]) : KEY_END;
 }
 
+// Takes the next byte, which input_peek() has shown.
+void take(int c)
+{
+    ++inpos;
+    in_line = !is_line_end(c);
+}
+
 }  // namespace
 
 bool input_word(char *buf, std::size_t size)
 {
     int c;
     while ((c = input_peek()) != KEY_END && is_space(c))
-        ++inpos;
+        take(c);
     if (c == KEY_END)
         return false;
     std::size_t n = 0;
-    for (; (c = input_peek()) != KEY_END && c != 0 && !is_space(c); ++inpos)
+    for (; (c = input_peek()) != KEY_END && c != 0 && !is_space(c); take(c))
         if (n + 1 < size)
             buf[n++] = static_cast<char>(c);
     buf[n] = '\0';
@@ -45,22 +58,38 @@ bool input_word(char *buf, std::size_t size)
 int input_key()
 {
     int c;
-    while ((c = input_peek()) == '\r' || c == '\n')
-        ++inpos;
+    while (is_line_end(c = input_peek()))
+        take(c);
     if (c != KEY_END)
-        ++inpos;
+        take(c);
     return c;
 }
 
-void input_drop()
+void input_drop_line()
 {
-    inpos = inlen = 0;
+    int c;
+    while (in_line && (c = input_peek()) != KEY_END)
+        take(c);
+}
+
+bool input_key_ahead(int *key)
+{
+    while (in_line && inpos < inlen)
+        take(static_cast<unsigned char>(inbuf[inpos]));
+    if (in_line)
+        return false;
+    while (inpos < inlen && is_line_end(static_cast<unsigned char>(inbuf[inpos])))
+        ++inpos;
+    if (inpos == inlen)
+        return false;
+    *key = static_cast<unsigned char>(inbuf[inpos++]);
+    return true;  // in_line stays false: the key is not part of a line of words
 }
 
 void input_restart()
 {
-    input_drop();
-    ended = false;
+    inpos = inlen = 0;
+    in_line = ended = false;
 }
 
 bool keyboard_is_input()

@@ -75,6 +75,8 @@ FileError copy_write(File copy, const char *data, std::size_t size);
 // Puts the copy, on disk, in place as `target` in `dir`, replacing a file
 // there whole; on failure removes it, but for DOS's once it has deleted the
 // older file to make room: that copy is kept, and the error's text names it.
+// Once it is in place the copy has succeeded: what may fail after that
+// (putting the directory's entry on disk) is not a failure of the copy.
 FileError copy_place(File copy, const char *dir, const char *target);
 
 // Removes the new copy.

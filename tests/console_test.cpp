@@ -32,6 +32,36 @@ TEST(Keys, ATerminalKeyComesRawAndASequenceAsZeroAndAScanCode)
     }
 }
 
+TEST(Keys, InputTransformationsTheTerminalHasOnAreOffForAKey)
+{
+    // As after `stty istrip parmrk inpck iuclc`: none may split or change a key.
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *lines;
+    };
+    const Case cases[] = {
+        {"e acute", "\xc3\xa9", "195\r\n"},
+        {"byte 255", "\xff", "255\r\n"},
+        {"N", "N", "78\r\n"},
+    };
+    for (const Case &c : cases) {
+        TerminalStart start;
+        start.settings = [](termios &t) { t.c_iflag |= ISTRIP | PARMRK | INPCK | IUCLC; };
+        Terminal t({KEYPROBE}, {}, "", start);
+        const termios before = t.settings();
+        ASSERT_TRUE(t.awaits_key());
+        t.type(c.bytes);
+        ASSERT_TRUE(t.shows(c.lines)) << c.name << ": " << t.screen;
+        ASSERT_TRUE(t.awaits_key()) << c.name;
+        t.type("q");
+        ASSERT_EQ(t.finish(), 0) << c.name;
+        EXPECT_EQ(t.screen, c.lines + std::string("113\r\n")) << c.name;
+        EXPECT_TRUE(same_settings(t.settings(), before)) << c.name;
+        EXPECT_EQ(t.leftover(), "") << c.name;
+    }
+}
+
 TEST(Keys, AKeySplitAcrossReadsWithinTheWaitIsOneKey)
 {
     struct Case {

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,14 +89,19 @@ protected:
     static Strings path_env(const std::string &place, bool named)
     {
         Strings vars{"PATH=" + place};
-        if (named && *NO_TMPFILE != '\0') {
-            vars.push_back(std::string("LD_PRELOAD=") + NO_TMPFILE);
-            // Under AddressSanitizer its runtime then comes second, which is harmless here.
-            const char *asan = std::getenv("ASAN_OPTIONS");
-            vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "")
-                           + ":verify_asan_link_order=0");
-        }
+        if (named && *NO_TMPFILE != '\0')
+            preload(vars, NO_TMPFILE);
         return vars;
+    }
+
+    // Adds to `vars` the preloading of `library`.
+    static void preload(Strings &vars, const char *library)
+    {
+        vars.push_back(std::string("LD_PRELOAD=") + library);
+        // Under AddressSanitizer its runtime then comes second, which is harmless here.
+        const char *asan = std::getenv("ASAN_OPTIONS");
+        vars.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "")
+                       + ":verify_asan_link_order=0");
     }
 
     // The command that runs install; `named`: one that cannot make an unnamed
@@ -265,7 +272,7 @@ TEST_F(Install, TheCopysModeIsTheOriginalsLessTheUmask)
 
 TEST_F(Install, ControlCharactersOfTheEntryAreShownEscaped)
 {
-    // As ls -b shows them; a backslash and bytes from 128 up stay as they are.
+    // As ls -b shows them; a backslash, letters and bytes from 160 up stay as they are.
     struct Case {
         std::string name, shown;
     };
@@ -275,6 +282,20 @@ TEST_F(Install, ControlCharactersOfTheEntryAreShownEscaped)
         {"\x1b[2J\x1b[8m", "\\033[2J\\033[8m"},
         {std::string("\x01\x06\x0e\x1f\x7f", 5), "\\001\\006\\016\\037\\177"},
         {"back\\slash \xc3\xa9 ~", "back\\slash \xc3\xa9 ~"},
+        // C1 controls: bytes 128 to 159 outside a letter, and U+0080 to U+009F.
+        {"\x9b"
+         "2J \x80\x9f",
+         "\\2332J \\200\\237"},
+        {"\xc2\x9b"
+         "2J \xc2\x80\xc2\x9f",
+         "\\302\\2332J \\302\\200\\302\\237"},
+        {"\xe2\x80", "\xe2\\200"},           // a letter cut short
+        {"\xc3\xc2\x9b", "\xc3\\302\\233"},  // a lead byte, then a C1 control
+        {"\xed\xa0\x80", "\xed\xa0\\200"},   // a surrogate's bytes are no letter
+        // Letters of several bytes, and bytes from 160 up that are not UTF-8.
+        {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd \xc3\x9b \xc2\xa0 \xe2\x80\x9b \xf0\x9f\x98\x80",
+         "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd \xc3\x9b \xc2\xa0 \xe2\x80\x9b \xf0\x9f\x98\x80"},
+        {"\xe9t\xe9 \xff", "\xe9t\xe9 \xff"},
     };
     for (const Case &c : cases) {
         const std::string place = dir("e/" + c.name), shown = (root / "e").string() + "/" + c.shown;
@@ -336,7 +357,7 @@ TEST_F(Install, AtATerminalTheKeyIsRawAndTheTerminalComesBack)
     const std::string a = dir("a");
     const std::string clear = "\033[H\033[2J";
     {
-        Terminal t({INSTALL}, {"PATH=" + a}, here.string());
+        Terminal t({INSTALL}, {"PATH=" + a, "TERM=xterm"}, here.string());
         ASSERT_TRUE(t.awaits_key());
         t.type("y");
         ASSERT_TRUE(t.shows("Press any key to exit.\r\n\r\n"));
@@ -350,7 +371,7 @@ TEST_F(Install, AtATerminalTheKeyIsRawAndTheTerminalComesBack)
     fs::remove(fs::path(a) / "kalvont");
     // A cursor key declines with both its codes: the report still waits for a key.
     for (const char *key : {"\x1b[A", "\x1bOP", "\r", "\x03", "\x1b"}) {
-        Terminal t({INSTALL}, {"PATH=" + a}, here.string());
+        Terminal t({INSTALL}, {"PATH=" + a, "TERM=xterm"}, here.string());
         ASSERT_TRUE(t.awaits_key());
         t.type(key);
         ASSERT_TRUE(t.shows("Press any key to abort.\r\n\r\n\r\n"));
@@ -361,6 +382,80 @@ TEST_F(Install, AtATerminalTheKeyIsRawAndTheTerminalComesBack)
         EXPECT_TRUE(same_settings(t.settings(), t.initial));
         EXPECT_EQ(t.leftover(), "");
         expect_no_copy_in(a);
+    }
+}
+
+TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
+{
+    // Mode 0300, its owner an ordinary user: the copy is renamed into place,
+    // though the directory cannot be opened to put its entry on disk.
+    // cppcheck-suppress getpwnamCalled ; one thread, one call
+    const passwd *nobody = getpwnam("nobody");
+    const bool as_root = geteuid() == 0;
+    if (as_root && !nobody)
+        GTEST_SKIP() << "no user nobody to run the installer as";
+    const std::string a = dir("a");
+    fs::permissions(root, fs::perms(0755));
+    if (as_root) {
+        ASSERT_EQ(chown(a.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_EQ(chmod(a.c_str(), 0300), 0);
+    for (bool named : {false, true}) {
+        fs::remove(fs::path(a) / "kalvont");
+        const Strings install = install_command(named);
+        if (!runs_here(install, named ? "mode 0300, named" : "mode 0300"))
+            continue;
+        Strings command{AS_USER};
+        command.insert(command.end(), install.begin(), install.end());
+        Outcome o = run(command, "y", path_env(a, named), here.string());
+        if (o.status == 125)
+            GTEST_SKIP() << o.err;
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << named;
+        EXPECT_EQ(o.status, 0) << named;
+        EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR) << named;
+    }
+    chmod(a.c_str(), 0700);  // for TearDown, when not root
+}
+
+TEST_F(Install, ADirectorySyncThatFailsAfterTheRenameIsNoFailure)
+{
+    if (*FAILING_DIR_SYNC == '\0')
+        GTEST_SKIP() << "the static installer takes no preload";
+    const std::string a = dir("a");
+    Strings env = path_env(a, false);
+    preload(env, FAILING_DIR_SYNC);
+    Outcome o = run({INSTALL}, "y", env, here.string());
+    EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+}
+
+TEST_F(Install, ATerminalThatCannotClearIsNotSentTheSequence)
+{
+    struct Case {
+        Strings term;  // TERM as given, if at all
+        bool clears;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"TERM="}, false},
+        {{"TERM=dumb"}, false},
+        {{"TERM=vt100"}, true},
+        {{"TERM=linux"}, true},
+        {{"TERM=xterm-256color"}, true},
+    };
+    for (const Case &c : cases) {
+        Strings env{"PATH=" + dir("a")};
+        env.insert(env.end(), c.term.begin(), c.term.end());
+        Terminal t({INSTALL}, env, here.string());
+        ASSERT_TRUE(t.awaits_key());
+        t.type("n");
+        ASSERT_TRUE(t.shows("Press any key to abort."));
+        ASSERT_TRUE(t.awaits_key());  // typed before, the key would be echoed
+        t.type("q");
+        EXPECT_EQ(t.finish(), 255);
+        EXPECT_EQ(t.screen, crlf((c.clears ? "\033[H\033[2J" : "") + WELCOME + DECLINE))
+            << ::testing::PrintToString(c.term);
     }
 }
 
@@ -469,16 +564,29 @@ TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
         int sig;
         bool named;
     };
-    // SIGKILL cannot be caught: only an unnamed copy goes with the process then.
+    // SIGKILL cannot be caught: only an unnamed copy goes with the process
+    // then. Every other signal whose default ends the process removes the named one.
+    // The first real-time signal that the installer's C library leaves to it.
+    const int rtmin = PROGRAM_SIGRTMIN ? PROGRAM_SIGRTMIN : SIGRTMIN;
     const Case cases[] = {
-        {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, false},
-        {SIGINT, true},  {SIGTERM, true},  {SIGHUP, true},  {SIGQUIT, true},
+        {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false},   {SIGKILL, false}, {SIGINT, true},
+        {SIGTERM, true}, {SIGHUP, true},   {SIGQUIT, true},   {SIGPWR, true},   {SIGIO, true},
+        {rtmin, true},   {SIGRTMAX, true}, {SIGSTKFLT, true}, {SIGSYS, true},   {SIGTRAP, true},
+        {SIGSEGV, true}, {SIGBUS, true},   {SIGFPE, true},    {SIGILL, true},   {SIGVTALRM, true},
     };
+    rlimit no_core{0, 0};  // SIGSEGV and the like would leave one each
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
     for (const Case &c : cases) {
         const std::string name =
             std::string(strsignal(c.sig)) + (c.named ? ", named" : ", unnamed");
         SCOPED_TRACE(name);
         if (!runs_here(install_command(c.named), name))
+            continue;
+        // A signal that a sanitizer's runtime handles here (and so in the
+        // installer, built as this suite is) is left to it.
+        struct sigaction here {};
+        ASSERT_EQ(sigaction(c.sig, nullptr, &here), 0);
+        if (c.sig != SIGKILL && here.sa_handler != SIG_DFL)
             continue;
         pid_t pid = start(c.named, false);
         expect_copy_underway(pid, c.named);

@@ -2,8 +2,12 @@
 // is compared, and at a pseudo-terminal, where keys are raw and the terminal
 // must come back as it was.
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,6 +235,73 @@ TEST(Terminal, LinesAndKeysTypedAheadAnswerTheNextPrompts)
     EXPECT_EQ(t.leftover(), "");
 }
 
+// The answer lines ("... lands on a ...") of a run's output, in order.
+std::string answer_lines(const std::string &out)
+{
+    std::string lines;
+    for (std::size_t at = 0; (at = out.find(" lands on a ", at)) != std::string::npos;) {
+        std::size_t start = out.rfind('\n', at) + 1, end = out.find('.', at);
+        lines += out.substr(start, end + 1 - start) + "\n";
+        at = end;
+    }
+    return lines;
+}
+
+TEST(Terminal, LinesPastedAcrossTheKeyPromptAnswerAsFromAPipe)
+{
+    // Pasted at once, with CR as a terminal sends Enter: line mode turns CR
+    // into LF, key mode keeps it, and when line mode comes back after a key
+    // Linux hands over all that is pending as one line.
+    struct Case {
+        Strings args;
+        Strings lines;  // typed first, each at its prompt
+        std::string pasted, answers;
+    };
+    const Case cases[] = {
+        {{},
+         {},
+         "12\r25\r1999\rN\r1\r1\r2000\rx",
+         "December 25, 1999 AD lands on a Saturday.\nJanuary 1, 2000 AD lands on a Saturday.\n"},
+        {{"1", "1", "2000"},
+         {},
+         "N\r12\r25\r1999\rx",
+         "January 1, 2000 AD lands on a Saturday.\nDecember 25, 1999 AD lands on a Saturday.\n"},
+        {{},
+         {"12\r", "25\r"},
+         "-44\rN\r12\r25\r1999\rx",
+         "December 25, 44 BC lands on a Monday.\nDecember 25, 1999 AD lands on a Saturday.\n"},
+    };
+    const char *const prompts[] = {
+        "Please enter month: ", "Please enter day: ", "Please enter year: "};
+    for (const Case &c : cases) {
+        std::string all;
+        for (const std::string &line : c.lines)
+            all += line;
+        all += c.pasted;
+        Strings argv{KALVONT};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ASSERT_EQ(answer_lines(run(argv, all).out), c.answers) << "through a pipe";
+
+        Terminal t(argv);
+        for (std::size_t k = 0; k < c.lines.size(); ++k) {
+            ASSERT_TRUE(t.shows(prompts[k]));
+            ASSERT_TRUE(t.is_line_mode());
+            t.type(c.lines[k]);
+        }
+        if (c.args.empty()) {
+            ASSERT_TRUE(t.shows(prompts[c.lines.size()]));
+            ASSERT_TRUE(t.is_line_mode());
+        } else {
+            ASSERT_TRUE(t.awaits_key());
+        }
+        t.type(c.pasted);
+        ASSERT_EQ(t.finish(), 0) << ::testing::PrintToString(all);
+        EXPECT_EQ(answer_lines(t.screen), c.answers) << t.screen;
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        EXPECT_EQ(t.leftover(), "");
+    }
+}
+
 TEST(Terminal, ANonBlockingTerminalIsStillWaitedFor)
 {
     Terminal t({KALVONT});
@@ -258,15 +329,35 @@ TEST(Terminal, ANonBlockingTerminalIsStillWaitedFor)
     EXPECT_EQ(t.screen.find("January"), std::string::npos);
 }
 
+// Every signal whose default is to end the process, with a core or without.
+std::vector<int> ending_signals()
+{
+    std::vector<int> sigs{SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,   SIGUSR2,
+                          SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
+                          SIGABRT, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,    SIGTRAP,
+                          SIGBUS,  SIGSEGV, SIGFPE,  SIGILL};
+    // The first real-time signal that the program's C library leaves to it.
+    for (int sig = PROGRAM_SIGRTMIN ? PROGRAM_SIGRTMIN : SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        sigs.push_back(sig);
+    return sigs;
+}
+
 TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
 {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
-                    SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT}) {
+    rlimit no_core{0, 0};  // SIGSEGV and the like would leave one each
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+    for (int sig : ending_signals()) {
+        // Where a sanitizer's runtime handles a signal (in this suite, and so
+        // in the program built as it is), the program leaves that one to it.
+        struct sigaction here {};
+        ASSERT_EQ(sigaction(sig, nullptr, &here), 0);
+        if (here.sa_handler != SIG_DFL)
+            continue;
         Terminal t({KALVONT, "12", "25", "1999"});
         ASSERT_TRUE(t.awaits_key());
         kill(t.pid, sig);
-        EXPECT_EQ(t.finish(), 128 + sig) << "signal " << sig;
-        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << "signal " << sig;
+        EXPECT_EQ(t.finish(), 128 + sig) << strsignal(sig);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << strsignal(sig);
     }
 }
 
@@ -283,19 +374,82 @@ TEST(Terminal, ASignalIgnoredWhenItStartsStaysIgnored)
     EXPECT_TRUE(same_settings(t.settings(), t.initial));
 }
 
+TEST(Terminal, AHangupWithSighupIgnoredEndsWithTheWritesOwnError)
+{
+    // The credit line fails as the line-buffered stream writes it out, with
+    // EIO; the flush at the end has nothing left to write.
+    const std::string dir = make_temp_dir("kalvont_test");
+    ASSERT_FALSE(dir.empty());
+    const std::string err = dir + "/err";
+    TerminalStart start;
+    start.ignored = {SIGHUP};
+    Terminal t({"/bin/sh", "-c", "exec \"$0\" 12 25 1999 2>\"$1\"", KALVONT, err}, {}, "", start);
+    ASSERT_TRUE(t.awaits_key());
+    t.hang_up();
+    EXPECT_EQ(t.finish(), 2);
+    const std::string said = file_text(err), what = "kalvont: cannot write standard output: ";
+    // EIO, as glibc names it, or musl
+    EXPECT_TRUE(said == what + "Input/output error\n" || said == what + "I/O error\n") << said;
+    std::remove(err.c_str());
+    rmdir(dir.c_str());
+}
+
 TEST(Terminal, StoppedAtAKeyItRestoresTheTerminalAndTakesItBackOnContinuing)
 {
+    // Twice in one run: each stop finds its handler in place again.
     for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         Terminal t({KALVONT, "12", "25", "1999"});
         ASSERT_TRUE(t.awaits_key());
-        kill(t.pid, sig);
-        ASSERT_TRUE(t.stops()) << "signal " << sig;
-        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << "signal " << sig;
-        kill(t.pid, SIGCONT);
-        ASSERT_TRUE(t.awaits_key()) << "signal " << sig;
+        for (int round = 1; round <= 2; ++round) {
+            kill(t.pid, sig);
+            ASSERT_TRUE(t.stops()) << strsignal(sig) << ", stop " << round;
+            EXPECT_TRUE(same_settings(t.settings(), t.initial))
+                << strsignal(sig) << ", stop " << round;
+            kill(t.pid, SIGCONT);
+            ASSERT_TRUE(t.awaits_key()) << strsignal(sig) << ", stop " << round;
+        }
         t.type("x");
         EXPECT_EQ(t.finish(), 0);
-        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << "signal " << sig;
+        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << strsignal(sig);
+    }
+}
+
+TEST(Terminal, StartedInTheBackgroundItLeavesTheModeAloneUntilItIsInTheForeground)
+{
+    // As `kalvont 1 1 2000 &` from a shell whose line editor has the terminal
+    // without ICANON and ECHO, then `fg`, when the shell puts line mode back.
+    // With SIGTTOU ignored, changing the mode would not stop it: it must not try.
+    for (bool ttou_ignored : {false, true}) {
+        SCOPED_TRACE(ttou_ignored ? "SIGTTOU ignored" : "SIGTTOU at its default");
+        TerminalStart start;
+        start.background = true;
+        if (ttou_ignored)
+            start.ignored = {SIGTTOU};
+        start.settings = [](termios &t) { t.c_lflag &= ~(ICANON | ECHO); };
+        Terminal t({KALVONT, "1", "1", "2000"}, {}, "", start);
+        const termios editor = t.settings();
+        ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
+        ASSERT_TRUE(t.stops());  // by the read of its key, in the background
+        EXPECT_TRUE(same_settings(t.settings(), editor));
+        t.set_settings(t.initial);
+        t.to_foreground();
+        ASSERT_TRUE(t.awaits_key());
+        t.type("N");
+        ASSERT_TRUE(t.shows("Please enter month: "));
+        ASSERT_TRUE(t.is_line_mode());
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        t.type("13\x7f"  // Backspace takes the 3 back
+               "2\n");
+        ASSERT_TRUE(t.shows("Please enter day: "));
+        t.type("25\n");
+        ASSERT_TRUE(t.shows("Please enter year: "));
+        t.type("1999\n");
+        ASSERT_TRUE(t.shows("December 25, 1999 AD lands on a Saturday."));
+        EXPECT_NE(t.screen.find("1999\r\n"), std::string::npos) << "the year was not echoed";
+        ASSERT_TRUE(t.awaits_key());
+        t.type("x");
+        EXPECT_EQ(t.finish(), 0);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
     }
 }
 

@@ -156,7 +156,8 @@ Outcome run(const Strings &argv, const std::string &input, const Strings &env,
     return result;
 }
 
-Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &dir)
+Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &dir,
+                   const TerminalStart &start)
 {
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         fail("openpty");
@@ -165,8 +166,14 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
     sane.c_iflag |= BRKINT;
     set_settings(sane);
     initial = settings();
+    if (start.settings) {
+        termios t = initial;
+        start.settings(t);
+        set_settings(t);
+    }
     int report[2];  // the leader tells us the program's pid, then its wait status
-    if (pipe2(report, O_CLOEXEC) != 0)
+    int order[2];   // we tell the leader what to do as a shell
+    if (pipe2(report, O_CLOEXEC) != 0 || pipe2(order, O_CLOEXEC) != 0)
         fail("pipe");
     leader = fork();
     if (leader < 0)
@@ -176,6 +183,7 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
         // of its own in the foreground, so that stop signals work as at a
         // real terminal (they are discarded in an orphaned group).
         close(report[0]);
+        close(order[1]);
         close(master);  // only we hold it, so that closing it hangs the line up
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
@@ -193,6 +201,8 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
             close(go[0]);
             for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTOU})  // as a shell starts a job
                 signal(sig, SIG_DFL);
+            for (int sig : start.ignored)
+                signal(sig, SIG_IGN);
             dup2(slave, 0);
             dup2(slave, 1);
             dup2(slave, 2);
@@ -206,17 +216,30 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
         signal(SIGHUP, SIG_IGN);
         setpgid(program, program);
         signal(SIGTTOU, SIG_IGN);
-        tcsetpgrp(slave, program);
+        if (!start.background)
+            tcsetpgrp(slave, program);
         if (write(go[1], "g", 1) != 1 || write(report[1], &program, sizeof program) < 0)
             _exit(127);
+        // Until the program ends, it takes orders every 10 ms.
         int wstatus;
-        while (waitpid(program, &wstatus, 0) < 0)
-            if (errno != EINTR)
+        pollfd p{order[0], POLLIN, 0};
+        for (pid_t ended; (ended = waitpid(program, &wstatus, WNOHANG)) != program;) {
+            if (ended < 0 && errno != EINTR)
                 _exit(127);
+            if (poll(&p, 1, 10) <= 0)
+                continue;
+            char what = 0;
+            if (read(p.fd, &what, 1) != 1)
+                p.fd = -1;  // no more orders: poll() only waits
+            else if (what == 'f' && tcsetpgrp(slave, program) == 0)
+                kill(-program, SIGCONT);
+        }
         _exit(write(report[1], &wstatus, sizeof wstatus) == sizeof wstatus ? 0 : 127);
     }
     close(report[1]);
+    close(order[0]);
     reports = report[0];
+    orders = order[1];
     if (read(reports, &pid, sizeof pid) != sizeof pid)
         fail("read the program's pid");
 }
@@ -228,6 +251,7 @@ Terminal::~Terminal()
         waitpid(leader, nullptr, 0);
     }
     close(reports);
+    close(orders);
     close(master);
     close(slave);
 }
@@ -281,8 +305,8 @@ bool Terminal::awaits_key()
     return soon([this] {
         termios t = settings();
         return !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN))
-               && !(t.c_iflag & (IXON | BRKINT | ICRNL | INLCR | IGNCR)) && t.c_cc[VMIN] == 1
-               && t.c_cc[VTIME] == 0;
+               && !(t.c_iflag & (IXON | BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | INPCK | PARMRK))
+               && t.c_cc[VMIN] == 1 && t.c_cc[VTIME] == 0;
     });
 }
 
@@ -357,6 +381,12 @@ std::string Terminal::leftover()
     while ((got = read(slave, block, sizeof block)) > 0)
         left.append(block, static_cast<std::size_t>(got));
     return left;
+}
+
+void Terminal::to_foreground()
+{
+    if (write(orders, "f", 1) != 1)
+        fail("tell the session leader to bring the program to the foreground");
 }
 
 void Terminal::set_settings(const termios &t)

@@ -25,10 +25,20 @@ Outcome run(const Strings &argv, const std::string &input, const Strings &env = 
             const std::string &dir = "",
             std::chrono::milliseconds patience = std::chrono::seconds(10));
 
-// A program at a terminal of its own, in the foreground of the terminal's session.
+// How a program starts at its terminal.
+struct TerminalStart {
+    bool background = false;   // as with `&`: its session leader keeps the terminal
+    std::vector<int> ignored;  // signals it starts with ignored; the others at their default
+    // Changes the terminal's settings before it starts (`initial` is as they were).
+    void (*settings)(termios &) = nullptr;
+};
+
+// A program at a terminal of its own, in the foreground of the terminal's
+// session unless it is started in the background.
 class Terminal {
 public:
-    explicit Terminal(const Strings &argv, const Strings &env = {}, const std::string &dir = "");
+    explicit Terminal(const Strings &argv, const Strings &env = {}, const std::string &dir = "",
+                      const TerminalStart &start = {});
     ~Terminal();
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;
@@ -39,7 +49,8 @@ public:
                int ms = 5000);
     // In key mode, within 5 s: a byte at a time (no ICANON, VMIN 1, VTIME 0),
     // unseen (no ECHO), and every control key a key (no ISIG, IEXTEN, IXON,
-    // BRKINT, and CR and LF as they come: no ICRNL, INLCR, IGNCR).
+    // BRKINT, and CR and LF as they come: no ICRNL, INLCR, IGNCR), and each byte
+    // as it comes (no ISTRIP, INPCK, PARMRK).
     bool awaits_key();
     bool is_raw();               // input is a byte at a time (no ICANON), within 5 s
     bool is_line_mode();         // input is canonical and echoing, within 5 s
@@ -50,6 +61,8 @@ public:
     // As if the line dropped: the program's process group gets SIGHUP (and
     // SIGCONT, if stopped), as its shell passes it on, then our ends close.
     void hang_up();
+    // As `fg` does: the terminal goes to the program's process group, which is then continued.
+    void to_foreground();
     // Puts `t` in force, as a shell puts its own settings back when a job stops.
     void set_settings(const termios &t);
     // Sets O_NONBLOCK on the terminal, shared with the program, as a program may leave it.
@@ -68,6 +81,7 @@ private:
     int master = -1, slave = -1;
     pid_t leader = -1;  // the session leader, a shell's stand-in
     int reports = -1;   // from the leader: the program's pid, then its wait status
+    int orders = -1;    // to the leader: 'f' for to_foreground()
     int status = -1;    // what finish() gave
 };
 

@@ -288,6 +288,27 @@ TEST(Windows, LinesPastedAheadAnswerTheNextPrompts)
     EXPECT_EQ(t.finish(), 0);
 }
 
+TEST(Windows, TheWholeRestOfALineLongerThanTheBufferIsDropped)
+{
+    // The month's line is longer than the program's 4096-byte buffer: all of
+    // its rest goes, and the next lines answer the day and the year.
+    Terminal t({WINE, KALVONT_EXE}, wine_env());
+    auto answer_with = [&t](const std::string &prompt, const std::string &line) {
+        ASSERT_TRUE(t.shows(prompt, plain, 20000)) << plain(t.screen);
+        ASSERT_TRUE(t.is_raw());
+        t.type(line);
+    };
+    answer_with("Please enter month: ", "12" + std::string(4200, ' ') + "9\r");
+    answer_with("Please enter day: ", "4\r");
+    answer_with("Please enter year: ", "1999\r");
+    ASSERT_TRUE(t.shows("New Date.", plain)) << plain(t.screen);
+    EXPECT_NE(plain(t.screen).find("December 4, 1999 AD lands on a Saturday."), std::string::npos)
+        << plain(t.screen);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the key read to begin
+    t.type("x");
+    EXPECT_EQ(t.finish(), 0);
+}
+
 class WindowsInstall : public ::testing::Test {
 protected:
     void SetUp() override
@@ -448,6 +469,20 @@ TEST_F(WindowsInstall, CopiesIntoADirectoryOfAnyName)
         EXPECT_NE(o.out.find("\r\n1 file copied to " + dir + "\r\n"), std::string::npos) << o.out;
         EXPECT_EQ(contents(root / name / "KALVONT.EXE"), "a stand-in calculator\n") << name;
     }
+}
+
+TEST_F(WindowsInstall, AC1ControlInANameIsShownEscaped)
+{
+    // U+009B is CSI to a terminal that takes C1 controls; the letter beside it stays.
+    const std::string name = "\xc2\x9b"
+                             "2J \xc3\xa9";
+    fs::create_directory(root / name);
+    const std::string dir = windows_path(root / name);
+    const std::string shown = dir.substr(0, dir.size() - name.size()) + "\\302\\2332J \xc3\xa9";
+    Outcome o =
+        wine({INSTALL_EXE}, "y", wine_env({"WINEPATH=" + dir, "LANG=C.UTF-8"}), here.string());
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_NE(o.out.find("\r\n1 file copied to " + shown + "\r\n"), std::string::npos) << o.out;
 }
 
 TEST_F(WindowsInstall, ShowsADirectoryOfAnyNameAtTheConsole)

@@ -20,3 +20,8 @@ inline bool joins_directly(const char *)
 {
     return false;
 }
+
+// A shown directory name is in the DOS code page, where bytes 128 to 159 are
+// letters (the accented capitals and small letters of code page 437), not
+// controls: shown as they are.
+constexpr bool C1_CONTROLS = false;

@@ -47,16 +47,17 @@ FileError name_copy(int fd)
     return EEXIST;
 }
 
-// Puts the directory's new entry on disk, so that the copy survives a crash.
-FileError sync_dir(const char *dir)
+// Puts the directory's new entry on disk, so that the copy survives a crash,
+// where it can: a directory we may write and search but not read cannot be
+// opened for it. Either way the copy is in place by now, and nothing here
+// can undo that.
+void sync_dir(const char *dir)
 {
     int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return errno;
-    FileError error = fsync(fd) == 0 ? 0 : errno;
-    if (close(fd) != 0 && !error)
-        error = errno;
-    return error;
+        return;
+    fsync(fd);
+    close(fd);
 }
 
 }  // namespace
@@ -205,9 +206,10 @@ FileError copy_place(File copy, const char *dir, const char *target)
         copy_drop(copy);
         return error;
     }
-    if (close(fd) != 0)
-        error = errno;
-    return error ? error : sync_dir(dir);
+    // Its data was put on disk before the rename: a failing close loses nothing.
+    close(fd);
+    sync_dir(dir);
+    return 0;
 }
 
 void copy_drop(File copy)

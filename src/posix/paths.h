@@ -19,3 +19,8 @@ inline bool joins_directly(const char *)
 {
     return false;
 }
+
+// A shown directory name is read as UTF-8, and bytes 128 to 159 that are not
+// part of a letter are C1 controls (0x9B is CSI to an 8-bit terminal), as are
+// U+0080 to U+009F: shown escaped, so that a name cannot drive the terminal.
+constexpr bool C1_CONTROLS = true;

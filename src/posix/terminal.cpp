@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include <poll.h>
 #include <termios.h>
@@ -25,15 +27,46 @@ constexpr int TIMED_OUT = -2;
 termios saved;                          // the settings to put back after a key
 termios keymode;                        // the settings while a key is awaited
 volatile std::sig_atomic_t in_keymode;  // a key is awaited: the terminal is, or goes, in key mode
+volatile std::sig_atomic_t have_mode;   // `saved` was read, in the foreground, for this key
 int pushed_back = -1;                   // a byte read after a key that began the next one
 
-// The signals whose default ends the process, then those that stop it; we
-// catch those that are at their default when the first key is awaited or the
-// first copy begins.
-constexpr int ENDING[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM,
-                          SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT};
+// Those that stop the process; every other signal we catch ends it. We catch
+// those that are at their default when the first key is awaited or the first
+// copy begins.
 constexpr int STOPPING[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 sigset_t caught;  // all we catch, SIGCONT too: blocked in each handler and around each mode change
+
+// Calls `each` for every signal whose default is to end the process, with or
+// without a core.
+template <typename Each> void for_each_ending(Each each)
+{
+    static const int fixed[] = {
+        SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
+        SIGVTALRM, SIGPROF, SIGABRT, SIGSYS,  SIGTRAP, SIGBUS,  SIGSEGV, SIGFPE,  SIGILL,
+#ifdef SIGIO
+        SIGIO,  // SIGPOLL, where both exist
+#endif
+#ifdef SIGPWR
+        SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+        SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+        SIGEMT,
+#endif
+#ifdef SIGLOST
+        SIGLOST,
+#endif
+    };
+    for (int sig : fixed)
+        each(sig);
+#ifdef SIGRTMIN
+    // The real-time signals, but for those the C library keeps for itself.
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        each(sig);
+#endif
+}
 
 // Whether another process group has the terminal: then its settings are not ours to change.
 bool in_background()
@@ -49,13 +82,66 @@ void set_mode(const termios &mode)
         tcsetattr(STDIN_FILENO, TCSANOW, &mode);  // fails only when the terminal has gone
 }
 
+// The settings for key mode, from the terminal's own.
+termios key_mode_of(const termios &line)
+{
+    termios mode = line;
+    mode.c_lflag &= ~(ICANON      // a byte at a time, not a line
+                      | ECHO      // the key is not shown
+                      | ISIG      // ^C, ^Z and ^\ are keys, not signals
+                      | IEXTEN);  // ^V and ^O are keys too
+    mode.c_iflag &= ~(IXON        // ^S and ^Q are keys, not flow control
+                      | ICRNL     // Enter arrives as 13 ...
+                      | INLCR     // ... and ^J as 10
+                      | IGNCR     // CR is not dropped
+                      | BRKINT    // a break sends no SIGINT
+                      | ISTRIP    // a byte keeps its eighth bit: a character is not split
+                      | INPCK     // no parity check drops or changes a byte ...
+                      | PARMRK);  // ... nor marks one, or doubles 255
+#ifdef IUCLC
+    mode.c_iflag &= ~IUCLC;  // capitals stay capitals
+#endif
+    mode.c_cc[VMIN] = 1;   // a read waits for one byte ...
+    mode.c_cc[VTIME] = 0;  // ... for as long as it takes
+    return mode;
+}
+
+// Reads the terminal's settings and puts key mode in force; false if the
+// terminal has gone. In the background it changes nothing: the settings are
+// then the foreground's (a shell's line editor's, as like as not), and the
+// read of the key stops us until we are continued in the foreground, when
+// this is called again. Called with the signals held, or from their handlers.
+bool take_terminal()
+{
+    if (in_background())
+        return true;
+    if (tcgetattr(STDIN_FILENO, &saved) != 0)
+        return false;
+    keymode = key_mode_of(saved);
+    have_mode = 1;
+    // TCSANOW, not TCSAFLUSH: keys typed ahead are kept, as on a console.
+    return tcsetattr(STDIN_FILENO, TCSANOW, &keymode) == 0;
+}
+
+// Continued while a key is awaited: key mode back, or taken for the first
+// time if we were in the background until now.
+void resume_keymode()
+{
+    if (!in_keymode)
+        return;
+    if (have_mode)
+        set_mode(keymode);
+    else
+        take_terminal();  // a failure shows at the read
+}
+
 // Restores the terminal, then lets the signal do what it would have done:
 // end the process, the half-written copy removed first, or stop it and, once
 // continued, take key mode back.
 void on_signal(int sig)
 {
     int saved_errno = errno;
-    if (in_keymode)
+    if (in_keymode && have_mode)
         set_mode(saved);
     struct sigaction ours {};
     struct sigaction dfl {};
@@ -76,8 +162,7 @@ void on_signal(int sig)
     // cppcheck-suppress unreachableCode ; raise() returns, here once continued
     sigprocmask(SIG_BLOCK, &just_sig, nullptr);
     sigaction(sig, &ours, nullptr);
-    if (in_keymode)
-        set_mode(keymode);
+    resume_keymode();
     errno = saved_errno;
 }
 
@@ -85,8 +170,7 @@ void on_signal(int sig)
 void on_continue(int)
 {
     int saved_errno = errno;
-    if (in_keymode)
-        set_mode(keymode);
+    resume_keymode();
     errno = saved_errno;
 }
 
@@ -117,13 +201,11 @@ void catch_signals()
         return;
     done = true;
     sigemptyset(&caught);
-    for (int sig : ENDING)
-        sigaddset(&caught, sig);
+    for_each_ending([](int sig) { sigaddset(&caught, sig); });
     for (int sig : STOPPING)
         sigaddset(&caught, sig);
     sigaddset(&caught, SIGCONT);
-    for (int sig : ENDING)
-        catch_signal(sig, on_signal);
+    for_each_ending([](int sig) { catch_signal(sig, on_signal); });
     for (int sig : STOPPING)
         catch_signal(sig, on_signal);
     catch_signal(SIGCONT, on_continue);
@@ -155,25 +237,11 @@ using platform::unblock;
 bool enter_keymode()
 {
     catch_signals();
-    if (tcgetattr(STDIN_FILENO, &saved) != 0)
-        return false;
-    keymode = saved;
-    keymode.c_lflag &= ~(ICANON      // a byte at a time, not a line
-                         | ECHO      // the key is not shown
-                         | ISIG      // ^C, ^Z and ^\ are keys, not signals
-                         | IEXTEN);  // ^V and ^O are keys too
-    keymode.c_iflag &= ~(IXON        // ^S and ^Q are keys, not flow control
-                         | ICRNL     // Enter arrives as 13 ...
-                         | INLCR     // ... and ^J as 10
-                         | IGNCR     // CR is not dropped
-                         | BRKINT);  // a break sends no SIGINT
-    keymode.c_cc[VMIN] = 1;          // a read waits for one byte ...
-    keymode.c_cc[VTIME] = 0;         // ... for as long as it takes
     sigset_t old = block_caught(true);
-    // From here on a signal puts `saved` back; before the switch that is harmless.
+    // From here on a signal puts `saved` back, once it has been read.
+    have_mode = 0;
     in_keymode = 1;
-    // TCSANOW, not TCSAFLUSH: keys typed ahead are kept, as on a console.
-    bool ok = tcsetattr(STDIN_FILENO, TCSANOW, &keymode) == 0;
+    bool ok = take_terminal();
     if (!ok)
         in_keymode = 0;
     unblock(old);
@@ -183,7 +251,8 @@ bool enter_keymode()
 void leave_keymode()
 {
     sigset_t old = block_caught(false);
-    set_mode(saved);
+    if (have_mode)
+        set_mode(saved);
     in_keymode = 0;
     unblock(old);
 }
@@ -276,8 +345,11 @@ std::size_t input_read(char *buf, std::size_t size)
     }
 }
 
+// A terminal that says it cannot move the cursor (TERM unset, empty or
+// "dumb") is left as it is.
 void clear_screen()
 {
-    if (isatty(STDOUT_FILENO) == 1)
+    const char *term = std::getenv("TERM");
+    if (isatty(STDOUT_FILENO) == 1 && term && *term && std::strcmp(term, "dumb") != 0)
         console_print("\033[H\033[2J");  // cursor home, erase the screen
 }

@@ -22,3 +22,7 @@ inline bool joins_directly(const char *dir)
     return ((dir[0] >= 'A' && dir[0] <= 'Z') || (dir[0] >= 'a' && dir[0] <= 'z')) && dir[1] == ':'
            && dir[2] == '\0';
 }
+
+// A shown directory name is UTF-8, from Windows' own UTF-16, and U+0080 to
+// U+009F are C1 controls: shown escaped, as on POSIX.
+constexpr bool C1_CONTROLS = true;
