@@ -74,16 +74,29 @@ TEST(Keys, AKeySplitAcrossReadsWithinTheWaitIsOneKey)
         {"Alt-F1, xterm", "\x1b[1;", "3P", "0\r\n104\r\n"},
         {"e acute", "\xc3", "\xa9", "195\r\n"},
     };
+    using Clock = std::chrono::steady_clock;
     for (const Case &c : cases) {
-        Terminal t({KEYPROBE});
-        ASSERT_TRUE(t.awaits_key());
-        t.type(c.first);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the program has read it
-        t.type(c.rest);
-        ASSERT_TRUE(t.shows(c.lines)) << c.name << ": " << t.screen;
-        t.type("q");
-        ASSERT_EQ(t.finish(), 0) << c.name;
-        EXPECT_EQ(t.screen, c.lines + "113\r\n") << c.name;
+        // A busy machine can hold this test back past the program's wait between
+        // the two parts; such a try shows nothing, and is made again.
+        for (int tries = 0;; ++tries) {
+            ASSERT_LT(tries, 10) << c.name << ": never typed within the wait";
+            Terminal t({KEYPROBE});
+            ASSERT_TRUE(t.awaits_key());
+            t.type(c.first);
+            const Clock::time_point first = Clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the program has read it
+            t.type(c.rest);
+            const bool in_time = Clock::now() - first < std::chrono::milliseconds(50);
+            if (in_time) {
+                ASSERT_TRUE(t.shows(c.lines)) << c.name << ": " << t.screen;
+            }
+            t.type("q");
+            ASSERT_EQ(t.finish(), 0) << c.name;
+            if (!in_time)
+                continue;
+            EXPECT_EQ(t.screen, c.lines + "113\r\n") << c.name;
+            break;
+        }
     }
 }
 
