@@ -32,6 +32,9 @@ endif()
 set(CMAKE_CXX_FLAGS_INIT "'-D__GLIBC_PREREQ(major,minor)=0'")
 # Nothing throws or unwinds: no exception tables, no type information.
 string(APPEND CMAKE_CXX_FLAGS_INIT " -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables")
+# -O2, not CMake's -O3, whose unrolling and inlining carry kalvont past its
+# "about 26Kb"; the walk's year step costs the same either way.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a Release build")
 
 # Fully static: no dynamic loader, no shared library. Code and read-only data
 # share one segment, and the data follows them in the file without a page of
