@@ -1,8 +1,6 @@
 // The console on DOS: the keyboard and screen through DOS and the BIOS, or
 // whatever standard input and output have been redirected to; the copy over
 // DOS's file calls.
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "console.h"
@@ -116,17 +114,6 @@ FileError delete_file(const char *name)
 }
 
 }  // namespace
-
-// PATH and the names shown: bytes in the code page, as DOS keeps them.
-const char *console_env(const char *name)
-{
-    return std::getenv(name);
-}
-
-void print_utf8(const char *text, std::size_t size)
-{
-    std::fwrite(text, 1, size, stdout);
-}
 
 const char *file_error_text(FileError error)
 {

@@ -62,17 +62,6 @@ void sync_dir(const char *dir)
 
 }  // namespace
 
-// PATH and the names shown: bytes, as the system keeps them.
-const char *console_env(const char *name)
-{
-    return std::getenv(name);
-}
-
-void print_utf8(const char *text, std::size_t size)
-{
-    std::fwrite(text, 1, size, stdout);
-}
-
 const char *file_error_text(FileError error)
 {
     return std::strerror(static_cast<int>(error));

@@ -1,0 +1,18 @@
+// PATH and the names shown, where the system keeps names as bytes and the
+// console shows those bytes as they are (POSIX, and DOS in its code page).
+// Windows has its own, in UTF-16 (src/windows/text.cpp).
+#include <cstdio>
+#include <cstdlib>
+
+#include "console.h"
+#include "platform.h"
+
+const char *console_env(const char *name)
+{
+    return std::getenv(name);
+}
+
+void print_utf8(const char *text, std::size_t size)
+{
+    std::fwrite(text, 1, size, stdout);
+}
