@@ -1,7 +1,7 @@
 # Shared by the scripts (cmake -P) that make the Windows ZIP and the DOS floppy
 # and package: texts for DOS and Windows users, and ZIPs whose bytes depend on
-# their files alone, whoever builds them, and with SOURCE_DATE_EPOCH set on
-# nothing else either.
+# their files alone: not on who builds them, nor on the builder's umask or
+# time zone, nor, with SOURCE_DATE_EPOCH set, on when.
 
 # Writes `text` to `file` with CR LF line ends.
 function(write_crlf file text)
