@@ -16,13 +16,15 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   endif()
 elseif(CPACK_GENERATOR STREQUAL "TGZ")
   if(NOT CPACK_KALVONT_STATIC)
-    message(FATAL_ERROR "The Linux archive is made in the static build (cmake/musl-static.cmake)")
+    message(FATAL_ERROR "The Linux archive is made in a static build "
+      "(cmake/musl-static.cmake, cmake/musl-static-aarch64.cmake)")
   endif()
   set(CPACK_COMPONENTS_ALL dist)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
-  # The folder it unpacks to is named as the file is.
-  set(CPACK_PACKAGE_FILE_NAME "kalvont-${CPACK_PACKAGE_VERSION}-linux-x86_64")
+  # Named by the processor its programs run on (x86_64, aarch64); the folder
+  # it unpacks to is named as the file is.
+  set(CPACK_PACKAGE_FILE_NAME "kalvont-${CPACK_PACKAGE_VERSION}-linux-${CPACK_KALVONT_PROCESSOR}")
   set(CPACK_ARCHIVE_DIST_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}")
   set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive_as_root.cmake)
 endif()

@@ -89,6 +89,7 @@ TEST(Keys, AKeySplitAcrossReadsWithinTheWaitIsOneKey)
             const bool in_time = Clock::now() - first < std::chrono::milliseconds(50);
             if (in_time) {
                 ASSERT_TRUE(t.shows(c.lines)) << c.name << ": " << t.screen;
+                ASSERT_TRUE(t.awaits_key()) << c.name;  // or "q" is echoed
             }
             t.type("q");
             ASSERT_EQ(t.finish(), 0) << c.name;
@@ -106,6 +107,7 @@ TEST(Keys, ALoneEscapeIsTheKey27)
     ASSERT_TRUE(t.awaits_key());
     t.type("\x1b");
     ASSERT_TRUE(t.shows("27\r\n"));  // with nothing after it, it is not held back
+    ASSERT_TRUE(t.awaits_key());
     t.type("q");
     EXPECT_EQ(t.finish(), 0);
     EXPECT_EQ(t.screen, "27\r\n113\r\n");

@@ -568,6 +568,8 @@ TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
     // then. Every other signal whose default ends the process removes the named one.
     // The first real-time signal that the installer's C library leaves to it.
     const int rtmin = PROGRAM_SIGRTMIN ? PROGRAM_SIGRTMIN : SIGRTMIN;
+    if (*PROGRAM_SIGNAL_NOTE)
+        std::cout << "skipped: " << PROGRAM_SIGNAL_NOTE << '\n';
     const Case cases[] = {
         {SIGINT, false}, {SIGTERM, false}, {SIGHUP, false},   {SIGKILL, false}, {SIGINT, true},
         {SIGTERM, true}, {SIGHUP, true},   {SIGQUIT, true},   {SIGPWR, true},   {SIGIO, true},

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,8 @@ std::vector<int> ending_signals()
                           SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
                           SIGABRT, SIGIO,   SIGPWR,  SIGSTKFLT, SIGSYS,    SIGTRAP,
                           SIGBUS,  SIGSEGV, SIGFPE,  SIGILL};
+    if (*PROGRAM_SIGNAL_NOTE)
+        std::cout << "skipped: " << PROGRAM_SIGNAL_NOTE << '\n';
     // The first real-time signal that the program's C library leaves to it.
     for (int sig = PROGRAM_SIGRTMIN ? PROGRAM_SIGRTMIN : SIGRTMIN; sig <= SIGRTMAX; ++sig)
         sigs.push_back(sig);
