@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -171,7 +172,7 @@ TEST(Windows, RedirectedInputIsReadAsATextFile)
 std::string piece_by_piece(const Strings &pieces, std::chrono::seconds patience)
 {
     int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0)
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
         return "";
     const Strings argv{WINE, KALVONT_EXE}, env = wine_env();
     std::vector<char *> args, vars;
@@ -182,29 +183,44 @@ std::string piece_by_piece(const Strings &pieces, std::chrono::seconds patience)
     vars.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (dup2(in[0], 0) == 0 && dup2(out[1], 1) == 1 && close(in[1]) == 0 && close(out[0]) == 0)
+        if (dup2(in[0], 0) == 0 && dup2(out[1], 1) == 1)
             execve(args[0], args.data(), vars.data());
         _exit(127);
     }
     close(in[0]);
     close(out[1]);
+    signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all
+    // Polls `holds` until it does, or the time is up.
     const auto deadline = std::chrono::steady_clock::now() + patience;
+    auto soon = [&deadline](const std::function<bool()> &holds) {
+        while (!holds() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
     for (const std::string &piece : pieces) {
-        int held = 1;
-        while (held > 0 && std::chrono::steady_clock::now() < deadline)
-            if (ioctl(in[1], FIONREAD, &held) != 0 || held > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        soon([&in] {
+            int held;
+            return ioctl(in[1], FIONREAD, &held) != 0 || held == 0;
+        });
         if (write(in[1], piece.data(), piece.size()) != static_cast<ssize_t>(piece.size()))
             break;
     }
     close(in[1]);
-    std::string shown;
-    char block[4096];
-    for (ssize_t got; (got = read(out[0], block, sizeof block)) > 0;)
-        shown.append(block, static_cast<std::size_t>(got));
-    close(out[0]);
+    // Its few hundred bytes of output wait in the pipe until it has ended.
     int wstatus = 0;
-    return waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus) ? shown : "";
+    pid_t ended = 0;
+    soon([&] { return (ended = waitpid(pid, &wstatus, WNOHANG)) != 0; });
+    if (ended != pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    std::string shown;
+    if (fcntl(out[0], F_SETFL, O_NONBLOCK) == 0) {
+        char block[4096];
+        for (ssize_t got; (got = read(out[0], block, sizeof block)) > 0;)
+            shown.append(block, static_cast<std::size_t>(got));
+    }
+    close(out[0]);
+    return ended == pid && WIFEXITED(wstatus) ? shown : "";
 }
 
 TEST(Windows, AByteOrderMarkThatComesInPiecesThroughAPipeIsNoPartOfIt)
