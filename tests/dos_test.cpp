@@ -348,6 +348,30 @@ TEST(DosKalvont, TheWholeDialogueThroughRedirectedInput)
         EXPECT_EQ(r[k].status, statuses[k]) << jobs[k].input;
 }
 
+TEST(DosKalvont, AControlZInRedirectedInputEndsItAndNothingAfterItIsRead)
+{
+    // As EDIT, EDLIN and COPY CON end a text file; the last words then stand.
+    struct Case {
+        std::string input, out;
+    };
+    // Blanks that put the words after them beyond the program's first read.
+    const std::string blanks(8192, ' ');
+    const std::string dec25 = PROMPTS + answer(date_line(12, 25, 1999));
+    const Case cases[] = {
+        {"12 25 1999\r\nN\r\n\x1A", dec25 + dec25},
+        {std::string("12 25 1999\r\nN\r\n\x1A") + blanks + "1 1 2000\r\nq", dec25 + dec25},
+        {"12 25 1999\r\nN\r\n2\x1A 29 2000\r\n", dec25 + PROMPTS + answer(date_line(2, 25, 1999))},
+    };
+    std::vector<Job> jobs;
+    for (const Case &c : cases)
+        jobs.push_back({"KALVONT.EXE", c.input, {}, ""});
+    const std::vector<Result> r = Dosbox().batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        EXPECT_EQ(r[k].out, crlf(cases[k].out + CREDIT)) << k;
+        EXPECT_EQ(r[k].status, 0) << k;
+    }
+}
+
 TEST(DosKalvont, AtTheConsole)
 {
     struct Case {
@@ -550,6 +574,38 @@ TEST_F(DosInstall, AnyOtherKeyDeclinesAndTakesAllOfIt)
         EXPECT_EQ(r[k].next, jobs[k].keys.empty() ? -1 : NEXT_TYPED) << k << ": a key left unread";
     }
     EXPECT_EQ(entries(dos.c / "DEST"), 0u);
+}
+
+TEST_F(DosInstall, AControlZInRedirectedInputEndsItAndNothingAfterItIsRead)
+{
+    struct Case {
+        std::string input;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"y\x1A", true},  // as COPY CON writes it
+        {"y\r\n\x1Ax", true},
+        {"\x1Ay", false},  // the end of input, not the y after it
+    };
+    std::vector<Job> jobs;
+    for (const Case &c : cases) {
+        const std::string dir = "DEST" + std::to_string(jobs.size());
+        fs::create_directory(dos.c / dir);
+        jobs.push_back({"INSTALL.EXE", c.input, {}, "C:\\" + dir + ";Z:\\"});
+    }
+    const std::vector<Result> r = dos.batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        const std::string dir = "DEST" + std::to_string(k);
+        if (cases[k].copies) {
+            EXPECT_EQ(r[k].out, crlf(WELCOME + "1 file copied to C:\\" + dir + "\n" + CLOSING))
+                << k;
+            EXPECT_EQ(r[k].status, 0) << k;
+        } else {
+            EXPECT_EQ(r[k].out, crlf(WELCOME + DECLINE)) << k;
+            EXPECT_EQ(r[k].status, 255) << k;
+        }
+        EXPECT_EQ(entries(dos.c / dir), cases[k].copies ? 1u : 0u) << k;
+    }
 }
 
 TEST_F(DosInstall, AFirstEntryThatIsNoDirectoryOrThisOneDeclines)

@@ -11,7 +11,10 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "key_cases.h"
@@ -113,6 +116,120 @@ TEST(Windows, AnswersThroughPipesWithCrlf)
         EXPECT_EQ(o.out, crlf(c.out)) << ::testing::PrintToString(c.args) << c.input;
         EXPECT_EQ(o.status, c.status) << ::testing::PrintToString(c.args) << c.input;
     }
+}
+
+// `exe` run in `dir` with `input` as its standard input: through a pipe, or
+// from a file in `dir` that cmd redirects it from, as `exe < file`.
+Outcome fed(const std::string &exe, const std::string &input, bool from_file, const fs::path &dir,
+            const Strings &env)
+{
+    if (!from_file)
+        return wine({exe}, input, env, dir.string());
+    std::ofstream(dir / "input.txt", std::ios::binary) << input;
+    std::ofstream(dir / "redirect.bat") << "@echo off\r\n"
+                                        << windows_path(exe) << " < input.txt\r\n";
+    return wine({"cmd", "/c", "redirect.bat"}, "", env, dir.string());
+}
+
+TEST(Windows, RedirectedInputIsReadAsATextFile)
+{
+    // A Control-Z ends it, as old tools end a text file, and what follows is
+    // no input: the last words stand. A byte-order mark, as Notepad saves
+    // "UTF-8 with BOM", is no part of it, but only at its head.
+    struct Case {
+        std::string input, out;
+        int status;
+    };
+    const std::string bom = "\xEF\xBB\xBF",
+                      dec25 = PROMPTS + answer("December 25, 1999 AD lands on a Saturday.");
+    // Blanks that put the words after them beyond the program's first read.
+    const std::string blanks(8192, ' ');
+    const Case cases[] = {
+        {"12 25 1999\r\nN\r\n\x1A", dec25 + dec25 + CREDIT, 0},
+        {std::string("12 25 1999\r\nN\r\n\x1A") + blanks + "1 1 2000\r\nq", dec25 + dec25 + CREDIT,
+         0},
+        {"12 25 1999\r\nN\r\n2\x1A 29 2000\r\n",
+         dec25 + PROMPTS + answer("February 25, 1999 AD lands on a Thursday.") + CREDIT, 0},
+        {bom + "12 25 1999\r\nq", dec25 + CREDIT, 0},
+        {"12 " + bom + "25 1999\r\nq", PROMPTS + IMPROPER, 1},
+    };
+    const fs::path dir = make_temp_dir("windows_test");
+    ASSERT_FALSE(dir.empty());
+    for (const Case &c : cases)
+        for (bool from_file : {false, true}) {
+            Outcome o = fed(KALVONT_EXE, c.input, from_file, dir, wine_env());
+            const std::string what = (from_file ? "from a file: " : "through a pipe: ")
+                                     + ::testing::PrintToString(c.input.substr(0, 40));
+            EXPECT_EQ(o.out, crlf(c.out)) << what;
+            EXPECT_EQ(o.status, c.status) << what;
+        }
+    fs::remove_all(dir);
+}
+
+// KALVONT.EXE with `pieces` through a pipe, each written once the program has
+// taken all before it (the pipe holds nothing), so that each comes to a read
+// of its own; within `patience`. Its standard output, or "" if it did not end.
+std::string piece_by_piece(const Strings &pieces, std::chrono::seconds patience)
+{
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+        return "";
+    const Strings argv{WINE, KALVONT_EXE}, env = wine_env();
+    std::vector<char *> args, vars;
+    for (const Strings *strings : {&argv, &env})
+        for (const std::string &s : *strings)
+            (strings == &argv ? args : vars).push_back(const_cast<char *>(s.c_str()));
+    args.push_back(nullptr);
+    vars.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (dup2(in[0], 0) == 0 && dup2(out[1], 1) == 1)
+            execve(args[0], args.data(), vars.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all
+    // Polls `holds` until it does, or the time is up.
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    auto soon = [&deadline](const std::function<bool()> &holds) {
+        while (!holds() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    for (const std::string &piece : pieces) {
+        soon([&in] {
+            int held;
+            return ioctl(in[1], FIONREAD, &held) != 0 || held == 0;
+        });
+        if (write(in[1], piece.data(), piece.size()) != static_cast<ssize_t>(piece.size()))
+            break;
+    }
+    close(in[1]);
+    // Its few hundred bytes of output wait in the pipe until it has ended.
+    int wstatus = 0;
+    pid_t ended = 0;
+    soon([&] { return (ended = waitpid(pid, &wstatus, WNOHANG)) != 0; });
+    if (ended != pid) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    std::string shown;
+    if (fcntl(out[0], F_SETFL, O_NONBLOCK) == 0) {
+        char block[4096];
+        for (ssize_t got; (got = read(out[0], block, sizeof block)) > 0;)
+            shown.append(block, static_cast<std::size_t>(got));
+    }
+    close(out[0]);
+    return ended == pid && WIFEXITED(wstatus) ? shown : "";
+}
+
+TEST(Windows, AByteOrderMarkThatComesInPiecesThroughAPipeIsNoPartOfIt)
+{
+    const std::string shown = piece_by_piece({"\xEF", "\xBB",
+                                              "\xBF"
+                                              "12 25 1999\r\nq"},
+                                             std::chrono::seconds(20));
+    EXPECT_EQ(shown, crlf(PROMPTS + answer("December 25, 1999 AD lands on a Saturday.") + CREDIT));
 }
 
 TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
@@ -367,6 +484,36 @@ TEST_F(WindowsInstall, DeclinesAndFailsAsOnPosix)
         << o.out;
     EXPECT_EQ(o.status, 255);
     EXPECT_EQ(contents(here / "KALVONT.EXE"), "a stand-in calculator\n");
+}
+
+TEST_F(WindowsInstall, ReadsRedirectedInputAsATextFile)
+{
+    // A Control-Z ends the answer, whatever follows it; a byte-order mark
+    // heading it is no part of it.
+    struct Case {
+        std::string input;
+        bool copies;
+    };
+    const Case cases[] = {
+        {"y\x1A", true},
+        {"y\r\n\x1Ax", true},
+        {"\x1Ay", false},
+        {"\xEF\xBB\xBFy", true},
+    };
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a");
+    for (const Case &c : cases)
+        for (bool from_file : {false, true}) {
+            Outcome o = fed(INSTALL_EXE, c.input, from_file, here, wine_env({"WINEPATH=" + a}));
+            const std::string what = (from_file ? "from a file: " : "through a pipe: ")
+                                     + ::testing::PrintToString(c.input.substr(0, 40));
+            EXPECT_EQ(o.status, c.copies ? 0 : 255) << what;
+            EXPECT_NE(o.out.find(c.copies ? "1 file copied to " + a + "\r\n" : crlf(DECLINE)),
+                      std::string::npos)
+                << what << "\n"
+                << o.out;
+            EXPECT_EQ(fs::remove(root / "a" / "KALVONT.EXE"), c.copies) << what;
+        }
 }
 
 TEST_F(WindowsInstall, TakesTheLongestEntryThatFitsAndDeclinesOneLonger)

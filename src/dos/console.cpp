@@ -50,13 +50,23 @@ int keyboard_key(int *second)
 
 // At the console DOS hands over a typed line at a time, with its CR LF when
 // the buffer has room for a whole line (128 bytes); a line that starts with
-// Control-Z is the end of input, as DOS's own programs take it.
+// Control-Z is the end of input, as DOS's own programs take it. Redirected,
+// input is read as DOS's programs read a text file: a Control-Z anywhere ends
+// it, and nothing after it is read.
 std::size_t input_read(char *buf, std::size_t size)
 {
+    static bool ended;  // by a Control-Z in redirected input
     Regs r{0x3F00, 0, count16(size), near(buf), 0, 0};
-    if (dos_call(r) || (r.ax > 0 && keyboard_is_input() && buf[0] == '\x1A'))
+    if (ended || dos_call(r))
         return 0;
-    return r.ax;
+    std::size_t got = r.ax;
+    if (keyboard_is_input())
+        return got > 0 && buf[0] == '\x1A' ? 0 : got;
+    if (const void *end = std::memchr(buf, '\x1A', got)) {
+        ended = true;
+        got = static_cast<std::size_t>(static_cast<const char *>(end) - buf);
+    }
+    return got;
 }
 
 // Setting the video mode again clears the screen and homes the cursor.

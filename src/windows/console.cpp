@@ -1,6 +1,7 @@
 // The console on Windows: a console window, or whatever standard input and
 // output have been redirected to.
 #include "console.h"
+#include "input.h"
 #include "pc_keys.h"
 #include "platform.h"
 
@@ -140,11 +141,57 @@ int keyboard_key(int *second)
     return key;
 }
 
-std::size_t input_read(char *buf, std::size_t size)
+namespace {
+
+// One ReadFile of standard input; 0 at its end or on an error. From a
+// console, a line as typed; a ^Z at its start reads as the end.
+std::size_t read_input(char *buf, std::size_t size)
 {
-    // From a console, a line as typed; a ^Z at its start reads as the end.
     DWORD got;
     return ReadFile(input_handle(), buf, static_cast<DWORD>(size), &got, nullptr) ? got : 0;
+}
+
+const char BOM[] = "\xEF\xBB\xBF";  // UTF-8's byte-order mark, as Notepad heads a file with it
+constexpr std::size_t BOM_SIZE = sizeof BOM - 1;
+
+// The first read of redirected input, without a byte-order mark heading it:
+// from a file, and from a pipe too (cmd's `type` and PowerShell hand a file's
+// mark on), where the mark may come in pieces and is put together first.
+std::size_t read_head(char *buf, std::size_t size)
+{
+    std::size_t got = read_input(buf, size);
+    while (got > 0 && got < BOM_SIZE && std::memcmp(buf, BOM, got) == 0) {
+        std::size_t more = read_input(buf + got, size - got);
+        if (more == 0)
+            return got;  // input ends inside the mark: those bytes are input
+        got += more;
+    }
+    if (got < BOM_SIZE || std::memcmp(buf, BOM, BOM_SIZE) != 0)
+        return got;
+    got -= BOM_SIZE;
+    std::memmove(buf, buf + BOM_SIZE, got);
+    return got > 0 ? got : read_input(buf, size);  // 0 would say that input has ended
+}
+
+}  // namespace
+
+// Redirected input is read as Windows tools read a text file: a byte-order
+// mark at its head is no part of it, and a ^Z (1Ah) ends it, nothing after it
+// read.
+std::size_t input_read(char *buf, std::size_t size)
+{
+    if (keyboard_is_input())
+        return read_input(buf, size);
+    static bool head_read, ended;
+    if (ended)
+        return 0;
+    std::size_t got = head_read ? read_input(buf, size) : read_head(buf, size);
+    head_read = true;
+    if (const void *end = std::memchr(buf, '\x1A', got)) {
+        ended = true;
+        got = static_cast<std::size_t>(static_cast<const char *>(end) - buf);
+    }
+    return got;
 }
 
 void clear_screen()
