@@ -106,17 +106,19 @@ public:
                 lines += "set PATH=" + job.path + "\n";
             if (job.screen)
                 lines += "cls\necho " + SCREEN_MARK + "\n";
-            // Files of the batch by their full names, which any drive reaches.
+            // On another drive, the batch's files by their full names; in
+            // short otherwise, as DOSBox's autoexec holds some 4 KiB.
+            const std::string at = job.drive.empty() ? "" : "C:\\";
             lines += put_keys(job.keys);
             if (!job.drive.empty())
                 lines += job.drive + "\n";
             lines += job.command;
             if (job.keys.empty()) {
                 write("IN" + n + ".TXT", job.input);
-                lines += " <C:\\IN" + n + ".TXT";
+                lines += " <" + at + "IN" + n + ".TXT";
             }
-            lines += job.screen ? "\n" : " >C:\\OUT" + n + ".TXT\n";
-            lines += "call C:\\SAVERC.BAT C:\\RC" + n + ".TXT\n";
+            lines += job.screen ? "\n" : " >" + at + "OUT" + n + ".TXT\n";
+            lines += "call " + at + "SAVERC.BAT " + at + "RC" + n + ".TXT\n";
             if (!job.drive.empty())
                 lines += "c:\n";
             if (job.screen)
