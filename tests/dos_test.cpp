@@ -47,10 +47,11 @@ Keys typed(const std::string &text)
 
 // One program run in a batch.
 struct Job {
-    std::string command;  // as typed at the DOS prompt: the program and its arguments
-    std::string input;    // standard input, from a file; ignored when keys are typed
-    Keys keys;            // typed ahead at the console, which is then standard input
-    std::string path;     // PATH while it runs; empty: DOSBox's own
+    std::string command;     // as typed at the DOS prompt: the program and its arguments
+    std::string input;       // standard input, from a file; ignored when keys are typed
+    Keys keys;               // typed ahead at the console, which is then standard input
+    std::string path;        // PATH while it runs; empty: DOSBox's own
+    std::string drive = {};  // the drive it runs on ("D:"), in its current directory; empty: C:
     // Standard output at the console, on a screen cleared but for the line
     // SCREEN_MARK, instead of to a file: the result is then the screen.
     bool screen = false;
@@ -97,7 +98,7 @@ public:
 
     std::vector<Result> batch(const std::vector<Job> &jobs) const
     {
-        std::string lines = "@echo off\nmount c \"" + c.string() + "\"\nc:\n";
+        std::string lines = "@echo off\nmount c \"" + c.string() + "\"\nc:\n" + setup;
         for (std::size_t k = 0; k < jobs.size(); ++k) {
             const Job &job = jobs[k];
             const std::string n = std::to_string(k);
@@ -105,13 +106,21 @@ public:
                 lines += "set PATH=" + job.path + "\n";
             if (job.screen)
                 lines += "cls\necho " + SCREEN_MARK + "\n";
-            lines += put_keys(job.keys) + job.command;
+            // On another drive, the batch's files by their full names; in
+            // short otherwise, as DOSBox's autoexec holds some 4 KiB.
+            const std::string at = job.drive.empty() ? "" : "C:\\";
+            lines += put_keys(job.keys);
+            if (!job.drive.empty())
+                lines += job.drive + "\n";
+            lines += job.command;
             if (job.keys.empty()) {
                 write("IN" + n + ".TXT", job.input);
-                lines += " <IN" + n + ".TXT";
+                lines += " <" + at + "IN" + n + ".TXT";
             }
-            lines += job.screen ? "\n" : " >OUT" + n + ".TXT\n";
-            lines += "call SAVERC.BAT RC" + n + ".TXT\n";
+            lines += job.screen ? "\n" : " >" + at + "OUT" + n + ".TXT\n";
+            lines += "call " + at + "SAVERC.BAT " + at + "RC" + n + ".TXT\n";
+            if (!job.drive.empty())
+                lines += "c:\n";
             if (job.screen)
                 lines += "SCREEN OUT" + n + ".TXT\n";
             if (!job.path.empty())
@@ -139,6 +148,7 @@ public:
 
     fs::path root, c;
     std::string cputype = "auto";  // the processor DOSBox is: 386 is the oldest it offers
+    std::string setup;             // commands run before the jobs, once C: is mounted
 
 private:
     static void write_file(const fs::path &path, const std::string &bytes)
@@ -440,11 +450,11 @@ std::size_t stack_floor(const fs::path &program)
     throw std::runtime_error("no __stack_floor in the map of " + program.string());
 }
 
-// Both programs, each run once in a free block too small for its stack and
-// once in one just large enough, below memory that GAP holds and checks:
-// what does not fit is refused before a byte is written past the block (but
-// for the frame DOSBox itself leaves at the top of the segment, which GAP
-// leaves out).
+// Both programs, each run in a free block of 16 KiB (which holds the image but
+// not its zeroed data), in one too small for its stack and in one just large
+// enough, below memory that GAP holds and checks: what does not fit is refused
+// before a byte is written past the block (but for the frame DOSBox itself
+// leaves at the top of the segment, which GAP leaves out).
 TEST(DosStart, ABlockTooSmallIsRefusedAndNothingBeyondItChanges)
 {
     Dosbox dos;
@@ -456,25 +466,31 @@ TEST(DosStart, ABlockTooSmallIsRefusedAndNothingBeyondItChanges)
         {"KALVONT.EXE", kalvont(12, 25, 1999), "x", answer(date_line(12, 25, 1999)) + CREDIT},
         {"INSTALL.EXE", "INSTALL.EXE", "y", WELCOME + "1 file copied to C:\\DEST\n" + CLOSING},
     };
+    struct Run {
+        const Program *program;
+        std::size_t paragraphs;
+        bool fits;
+    };
     std::vector<Job> jobs;
-    std::vector<std::size_t> sizes;
+    std::vector<Run> runs;
     for (const Program &p : programs) {
         // The block's last word is the stack's first: the floor, and 2 bytes.
         const std::size_t fits = (stack_floor(BUILD / p.name) + 2 + 15) / 16;
-        for (std::size_t paragraphs : {fits - 1, fits}) {
+        for (std::size_t paragraphs : {std::size_t{0x400}, fits - 1, fits}) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "%04zX", paragraphs);
             jobs.push_back({std::string("GAP ") + hex, "", {}, ""});
             jobs.push_back({p.command, p.input, {}, "C:\\DEST;Z:\\"});
             jobs.push_back({"GAP", "", {}, ""});
-            sizes.push_back(paragraphs);
+            runs.push_back({&p, paragraphs, paragraphs == fits});
         }
     }
     const std::vector<Result> r = dos.batch(jobs);
     for (std::size_t k = 0; k < jobs.size(); k += 3) {
-        const Program &p = programs[k / 6];
-        const bool fits = k % 6 != 0;
-        const std::string what = p.name + " in " + std::to_string(sizes[k / 3]) + " paragraphs";
+        const Program &p = *runs[k / 3].program;
+        const bool fits = runs[k / 3].fits;
+        const std::string what =
+            p.name + " in " + std::to_string(runs[k / 3].paragraphs) + " paragraphs";
         EXPECT_EQ(r[k].status, 0) << what << ": GAP could not make the gap";
         EXPECT_EQ(r[k + 1].out, fits ? crlf(p.out) : "Not enough memory\r\n") << what;
         EXPECT_EQ(r[k + 1].status, fits ? 0 : 255) << what;
@@ -630,6 +646,39 @@ TEST_F(DosInstall, AFirstEntryThatIsNoDirectoryOrThisOneDeclines)
     }
     EXPECT_EQ(dos.read("AFILE.TXT"), "a file in the way\n");
     EXPECT_EQ(dos.read("KALVONT.EXE"), kalvont);
+}
+
+TEST_F(DosInstall, ABareDriveIsItsCurrentDirectory)
+{
+    // Drive D:, whose current directory is D:\SUB, not its root, holding an
+    // older copy and the installer: the folder itself for the last run, which
+    // is started there.
+    const fs::path d = dos.root / "D";
+    fs::create_directories(d / "SUB" / "INNER");
+    std::ofstream(d / "SUB" / "KALVONT.EXE", std::ios::binary) << "an older calculator\n";
+    fs::copy_file(dos.c / "INSTALL.EXE", d / "SUB" / "INSTALL.EXE");
+    dos.setup = "mount d \"" + d.string() + "\"\ncd D:\\SUB\n";
+    std::vector<Job> jobs = {
+        {"INSTALL.EXE", "y", {}, "D:;Z:\\"},
+        {"INSTALL.EXE", "y", {}, "d:INNER;Z:\\"},
+        {"INSTALL.EXE", "y", {}, "D:;Z:\\"},
+    };
+    jobs[2].drive = "D:";
+    const std::vector<Result> r = dos.batch(jobs);
+    EXPECT_EQ(r[0].out, crlf(WELCOME + "1 file copied to D:\n" + CLOSING));
+    EXPECT_EQ(r[0].status, 0);
+    EXPECT_EQ(r[1].out, crlf(WELCOME + "1 file copied to d:INNER\n" + CLOSING));
+    EXPECT_EQ(r[1].status, 0);
+    EXPECT_EQ(file_text((d / "SUB" / "INNER" / "KALVONT.EXE").string()), kalvont);
+    EXPECT_EQ(r[2].out, crlf(WELCOME
+                             + "Cannot copy KALVONT.EXE to D:: a file cannot be copied "
+                               "onto itself\n"
+                             + DECLINE));
+    EXPECT_EQ(r[2].status, 255);
+    EXPECT_EQ(file_text((d / "SUB" / "KALVONT.EXE").string()), kalvont)
+        << "the first run replaced no older copy";
+    EXPECT_EQ(entries(d), 1u) << "a copy in D:'s root";
+    EXPECT_EQ(entries(d / "SUB"), 3u) << "a copy left beside the two programs and INNER";
 }
 
 TEST_F(DosInstall, ACopyThatCannotBePutInPlaceLeavesNothingBehind)

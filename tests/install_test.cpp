@@ -292,6 +292,7 @@ TEST_F(Install, ControlCharactersOfTheEntryAreShownEscaped)
         {"\xe2\x80", "\xe2\\200"},           // a letter cut short
         {"\xc3\xc2\x9b", "\xc3\\302\\233"},  // a lead byte, then a C1 control
         {"\xed\xa0\x80", "\xed\xa0\\200"},   // a surrogate's bytes are no letter
+        {"\xe0\x9b\x80", "\xe0\\233\\200"},  // no letter: E0's second byte is A0 to BF
         // Letters of several bytes, and bytes from 160 up that are not UTF-8.
         {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd \xc3\x9b \xc2\xa0 \xe2\x80\x9b \xf0\x9f\x98\x80",
          "\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd \xc3\x9b \xc2\xa0 \xe2\x80\x9b \xf0\x9f\x98\x80"},

@@ -267,6 +267,12 @@ TEST(Terminal, LinesPastedAcrossTheKeyPromptAnswerAsFromAPipe)
          {},
          "N\r12\r25\r1999\rx",
          "January 1, 2000 AD lands on a Saturday.\nDecember 25, 1999 AD lands on a Saturday.\n"},
+        // The keys after the first are ahead in the program's buffer, and taken from it.
+        {{"1", "1", "2000"},
+         {},
+         "N\r12\r25\r1999\rN\r2\r29\r2000\rn\r7\r4\r-44\rx",
+         "January 1, 2000 AD lands on a Saturday.\nDecember 25, 1999 AD lands on a Saturday.\n"
+         "February 29, 2000 AD lands on a Tuesday.\nJuly 4, 44 BC lands on a Tuesday.\n"},
         {{},
          {"12\r", "25\r"},
          "-44\rN\r12\r25\r1999\rx",
@@ -417,6 +423,33 @@ TEST(Terminal, StoppedAtAKeyItRestoresTheTerminalAndTakesItBackOnContinuing)
     }
 }
 
+TEST(Terminal, StoppedAndContinuedDuringALineItLeavesLineModeAlone)
+{
+    // After a key, so that its handlers are in place: continued at a line's
+    // prompt, it must not take key mode back.
+    for (int sig : {SIGTSTP, SIGSTOP}) {
+        Terminal t({KALVONT, "1", "1", "2000"});
+        ASSERT_TRUE(t.awaits_key());
+        t.type("N");
+        ASSERT_TRUE(t.shows("Please enter month: "));
+        ASSERT_TRUE(t.is_line_mode());
+        kill(t.pid, sig);
+        ASSERT_TRUE(t.stops()) << strsignal(sig);
+        t.set_settings(t.initial);  // as the shell does for a stopped job
+        kill(t.pid, SIGCONT);
+        ASSERT_TRUE(t.sleeps()) << strsignal(sig);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << strsignal(sig);
+        t.type("13\x7f"  // Backspace takes the 3 back, in line mode only
+               "2\n25\n1999\n");
+        ASSERT_TRUE(t.shows("December 25, 1999 AD lands on a Saturday.")) << strsignal(sig);
+        EXPECT_NE(t.screen.find("1999\r\n"), std::string::npos) << "the year was not echoed";
+        ASSERT_TRUE(t.awaits_key());
+        t.type("x");
+        EXPECT_EQ(t.finish(), 0);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial)) << strsignal(sig);
+    }
+}
+
 TEST(Terminal, StartedInTheBackgroundItLeavesTheModeAloneUntilItIsInTheForeground)
 {
     // As `kalvont 1 1 2000 &` from a shell whose line editor has the terminal
@@ -454,6 +487,22 @@ TEST(Terminal, StartedInTheBackgroundItLeavesTheModeAloneUntilItIsInTheForegroun
         EXPECT_EQ(t.finish(), 0);
         EXPECT_TRUE(same_settings(t.settings(), t.initial));
     }
+}
+
+TEST(Terminal, AtATerminalThatIsNotItsControllingTerminalAKeyIsStillRaw)
+{
+    // As `setsid kalvont 12 25 1999 <>/dev/pts/N`: no process group has the
+    // terminal for it, and nothing stops it from taking key mode.
+    TerminalStart start;
+    start.own_session = true;
+    Terminal t({KALVONT, "12", "25", "1999"}, {}, "", start);
+    ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
+    ASSERT_TRUE(t.awaits_key());
+    t.type("x");  // no Enter
+    EXPECT_EQ(t.finish(), 0);
+    EXPECT_EQ(t.screen, crlf(answer("December 25, 1999 AD lands on a Saturday.") + CREDIT));
+    EXPECT_TRUE(same_settings(t.settings(), t.initial));
+    EXPECT_EQ(t.leftover(), "");
 }
 
 TEST(Terminal, ContinuedAfterSigstopAKeyIsStillRawAndUnechoed)

@@ -72,6 +72,7 @@ const KeyCase KEY_CASES[] = {
      "a",
      "226 97"},
     {"a lone continuation byte", "\xa9", "169"},
+    {"an overlong lead, then a continuation byte", "\xc0\x80", "192 128"},
     {"byte 255", "\xff", "255"},
     // Alt: Escape first, then the key; 0 and the PC's code for it.
     {"Alt-y", "\x1by", "0 21"},
@@ -116,6 +117,7 @@ const KeyCase KEY_CASES[] = {
     {"Alt-Backspace", "\x1b\x7f", "0 14"},
     {"Alt-^H", "\x1b\x08", "0 14"},
     {"Alt-Enter", "\x1b\r", "0 28"},
+    {"Alt-^J", "\x1b\n", "0 28"},
     {"Alt-Tab", "\x1b\t", "0 165"},
     {"Alt-Space", "\x1b ", "0 255"},
     // Shift changes nothing with Alt.

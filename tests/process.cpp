@@ -199,6 +199,8 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
             if (read(go[0], &byte, 1) != 1)  // until it is in the foreground
                 _exit(127);
             close(go[0]);
+            if (start.own_session && setsid() < 0)
+                _exit(127);
             for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGTTOU})  // as a shell starts a job
                 signal(sig, SIG_DFL);
             for (int sig : start.ignored)
@@ -214,9 +216,10 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
         // the program, as a shell does. The program keeps the disposition
         // it was given.
         signal(SIGHUP, SIG_IGN);
-        setpgid(program, program);
         signal(SIGTTOU, SIG_IGN);
-        if (!start.background)
+        if (!start.own_session)  // else it makes its own group, which must not be one yet
+            setpgid(program, program);
+        if (!start.background && !start.own_session)
             tcsetpgrp(slave, program);
         if (write(go[1], "g", 1) != 1 || write(report[1], &program, sizeof program) < 0)
             _exit(127);
@@ -332,21 +335,31 @@ bool Terminal::still_running(int ms)
     return !has_ended();
 }
 
-bool Terminal::is_stopped() const
+char Terminal::state() const
 {
     // The program is the leader's child, not ours: its state is in /proc. It
     // may be reaped while this reads it: getline then fails quietly (an
-    // istreambuf_iterator would throw), and the program is not stopped.
+    // istreambuf_iterator would throw), and the state is none ('\0').
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text;
     std::getline(stat, text);
     std::size_t paren = text.rfind(')');
-    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'T';
+    return paren != std::string::npos && paren + 2 < text.size() ? text[paren + 2] : '\0';
+}
+
+bool Terminal::is_stopped() const
+{
+    return state() == 'T';
 }
 
 bool Terminal::stops()
 {
     return soon([this] { return is_stopped(); });
+}
+
+bool Terminal::sleeps()
+{
+    return soon([this] { return state() == 'S'; });
 }
 
 int Terminal::finish()

@@ -27,7 +27,10 @@ Outcome run(const Strings &argv, const std::string &input, const Strings &env = 
 
 // How a program starts at its terminal.
 struct TerminalStart {
-    bool background = false;   // as with `&`: its session leader keeps the terminal
+    bool background = false;  // as with `&`: its session leader keeps the terminal
+    // As under setsid(1): a session of its own, in which the terminal, its
+    // standard input and output, is not its controlling terminal.
+    bool own_session = false;
     std::vector<int> ignored;  // signals it starts with ignored; the others at their default
     // Changes the terminal's settings before it starts (`initial` is as they were).
     void (*settings)(termios &) = nullptr;
@@ -56,8 +59,11 @@ public:
     bool is_line_mode();         // input is canonical and echoing, within 5 s
     bool still_running(int ms);  // has not ended after `ms`
     bool stops();                // stopped by a signal, within 5 s
-    int finish();                // the program's exit status as in Outcome, within 5 s; else -1
-    std::string leftover();      // unread input, after finish()
+    // Asleep, in a read as like as not, within 5 s: continued, it has run its
+    // handlers by then.
+    bool sleeps();
+    int finish();            // the program's exit status as in Outcome, within 5 s; else -1
+    std::string leftover();  // unread input, after finish()
     // As if the line dropped: the program's process group gets SIGHUP (and
     // SIGCONT, if stopped), as its shell passes it on, then our ends close.
     void hang_up();
@@ -77,6 +83,7 @@ private:
     void pump(int ms);
     bool soon(const std::function<bool()> &holds);  // `holds` is or becomes true within 5 s
     bool has_ended();         // the program has ended (its status is waiting in `reports`)
+    char state() const;       // the program's state as /proc gives it: 'T' stopped, 'S' asleep, ...
     bool is_stopped() const;  // the program is stopped by a signal
     int master = -1, slave = -1;
     pid_t leader = -1;  // the session leader, a shell's stand-in

@@ -308,7 +308,8 @@ std::string event(unsigned vk, unsigned scan, unsigned ch, unsigned state)
 constexpr unsigned RIGHT_ALT = 0x1, LEFT_ALT = 0x2, RIGHT_CTRL = 0x4, LEFT_CTRL = 0x8, SHIFT = 0x10,
                    ENHANCED = 0x100;
 constexpr unsigned VK_TAB = 0x09, VK_CLEAR = 0x0c, VK_SHIFT = 0x10, VK_SPACE = 0x20, VK_NEXT = 0x22,
-                   VK_HOME = 0x24, VK_UP = 0x26, VK_DOWN = 0x28, VK_DELETE = 0x2e, VK_F1 = 0x70,
+                   VK_HOME = 0x24, VK_UP = 0x26, VK_DOWN = 0x28, VK_DELETE = 0x2e,
+                   VK_MULTIPLY = 0x6a, VK_ADD = 0x6b, VK_SUBTRACT = 0x6d, VK_F1 = 0x70,
                    VK_F10 = 0x79, VK_F11 = 0x7a, VK_F12 = 0x7b;
 
 // The codes the POSIX console gives for the key of that name in KEY_CASES,
@@ -357,11 +358,24 @@ TEST(Windows, KeyEventsGiveTheCodesThatAPosixTerminalsKeysGive)
         {"AltGr-q on a German keyboard", {event('Q', 16, '@', RIGHT_ALT | LEFT_CTRL)}},
         {"letter", {event(VK_SHIFT, 42, 0, SHIFT), event('A', 30, 'a', 0)}},  // Shift alone: no key
     };
+    // Alt with the keypad's +, - and *, which a terminal sends as the main
+    // block's: the PC's codes are the keypad keys' own scan codes.
+    const struct {
+        std::string event, codes;
+    } keypad[] = {
+        {event(VK_ADD, 78, '+', LEFT_ALT), "0\n78\n"},
+        {event(VK_SUBTRACT, 74, '-', LEFT_ALT), "0\n74\n"},
+        {event(VK_MULTIPLY, 55, '*', RIGHT_ALT), "0\n55\n"},
+    };
     Strings argv{WINE, PUTKEYS_EXE, "\"" + windows_path(KEYPROBE_EXE) + "\""};
     std::string expected;
     for (const Case &c : cases) {
         argv.insert(argv.end(), c.events.begin(), c.events.end());
         expected += posix_codes(c.posix_name);
+    }
+    for (const auto &k : keypad) {
+        argv.push_back(k.event);
+        expected += k.codes;
     }
     argv.push_back(event('Q', 16, 'q', 0));
     Terminal t(argv, wine_env());

@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "dos.h"
+#include "file_error.h"
 #include "input.h"
 #include "platform.h"
 
@@ -88,15 +89,6 @@ namespace {
 // The new copy's full name, as function 5Ah completes it (the directory, a
 // separator and up to 13 bytes of its own).
 char temp_name[128 + 1 + 13];
-
-// Above DOS's 16-bit codes: where the code alone would tell the user wrong.
-// The directory is there, but a file cannot be made in it (DOSBox's Z:, a
-// CD-ROM): DOS may say "file not found" for it.
-constexpr FileError NOT_CREATED = 0x10000;
-// The rename failed once the old copy was deleted: the new one, whole, is
-// kept under its made-up name, the only copy left.
-constexpr FileError KEPT = 0x20000;
-constexpr FileError CODE = 0xFFFF;  // DOS's own code, below them
 
 // The canonical form of `path` (function 60h): the drive, the whole path from
 // its root, capitals; into `out`, 128 bytes. False and the error on failure.

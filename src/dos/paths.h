@@ -14,11 +14,13 @@ constexpr char DIR_SEPARATOR = '\\';
 // Quotes in PATH are characters like any other (DOS's names cannot hold them).
 constexpr bool PATH_QUOTES = false;
 
-// Whether a name is joined to `dir` without a separator: never. The DOS copy
-// puts one after a bare drive ("C:") too, and so copies into that drive's root.
-inline bool joins_directly(const char *)
+// Whether a name is joined to `dir` without a separator: a bare drive ("C:")
+// names that drive's current directory, as COMMAND.COM's COPY takes it, and
+// "C:\KALVONT.EXE" would be in its root.
+inline bool joins_directly(const char *dir)
 {
-    return false;
+    return ((dir[0] >= 'A' && dir[0] <= 'Z') || (dir[0] >= 'a' && dir[0] <= 'z')) && dir[1] == ':'
+           && dir[2] == '\0';
 }
 
 // A shown directory name is in the DOS code page, where bytes 128 to 159 are

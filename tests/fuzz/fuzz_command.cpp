@@ -1,11 +1,13 @@
 // The command interpreter, from arbitrary command lines in buffers of any
 // size: a copy is made only of a line that reads exactly "COPY <file>  <dir>"
 // and ends within its buffer, and what the result line shows of the line
-// holds no control character.
+// holds no control character; built once for each platform's quotes and C1
+// controls (paths.h).
 #include <string>
 
 #include "console.h"
 #include "fuzz_console.h"
+#include "paths.h"
 
 namespace {
 
@@ -34,20 +36,75 @@ std::string unescape(const std::string &shown)
     return out;
 }
 
+// Whether `s` holds a C1 control as a terminal reads it: a byte from 128 to
+// 159 that no UTF-8 character takes, or a character U+0080 to U+009F. Each
+// character is decoded to its code point, refusing overlong forms, surrogates
+// and anything past U+10FFFF.
+bool holds_c1(const std::string &s)
+{
+    for (std::size_t k = 0; k < s.size();) {
+        const auto c = static_cast<unsigned char>(s[k]);
+        const std::size_t n = c >= 0xF8 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        unsigned long point = n == 1 ? c : c & (0x7F >> n);
+        std::size_t got = 1;
+        for (; got < n && k + got < s.size(); ++got) {
+            const auto next = static_cast<unsigned char>(s[k + got]);
+            if ((next & 0xC0) != 0x80)
+                break;
+            point = point << 6 | (next & 0x3F);
+        }
+        const unsigned long least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+        const bool character = n > 1 && got == n && point >= least && point <= 0x10FFFF
+                               && (point < 0xD800 || point > 0xDFFF);
+        if (character ? point <= 0x9F : c >= 0x80 && c <= 0x9F)
+            return true;
+        k += character ? n : 1;
+    }
+    return false;
+}
+
+// The bytes from 128 up in `s`.
+std::size_t high_bytes(const std::string &s)
+{
+    std::size_t n = 0;
+    for (char c : s)
+        n += static_cast<unsigned char>(c) >= 0x80;
+    return n;
+}
+
 // The line as shown, after `head` and before the closing line end, is
-// `text`: no control character in it, and read back it gives `text` (exactly
-// so only without backslashes, which are shown as they are).
-void check_shown(const std::string &head, const std::string &text)
+// `text`: no control character in it (no C1 control either where they are
+// controls, and where they are letters of the code page, every byte from 128
+// up as it is), and read back it gives `text` (exactly so only without
+// backslashes, which are shown as they are).
+bool shows(const std::string &head, const std::string &text)
 {
     const std::string &out = fuzz::output;
     if (out.compare(0, head.size(), head) != 0 || out.empty() || out.back() != '\n')
-        __builtin_trap();
+        return false;
     const std::string shown = out.substr(head.size(), out.size() - head.size() - 1);
     for (char c : shown)
         if (static_cast<unsigned char>(c) < 32 || c == 127)
-            __builtin_trap();
-    if (text.find('\\') == std::string::npos && unescape(shown) != text)
+            return false;
+    if (C1_CONTROLS ? holds_c1(shown) : high_bytes(shown) != high_bytes(text))
+        return false;
+    return text.find('\\') != std::string::npos || unescape(shown) == text;
+}
+
+void check_shown(const std::string &head, const std::string &text)
+{
+    if (!shows(head, text))
         __builtin_trap();
+}
+
+// The directory that `dir` names: where quotes group in PATH, without them.
+std::string unquoted(const std::string &dir)
+{
+    std::string name;
+    for (char c : dir)
+        if (!PATH_QUOTES || c != '"')
+            name += c;
+    return name;
 }
 
 }  // namespace
@@ -69,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
                       && command.compare(blank, 2, "  ") == 0;
     const std::string file = copy ? command.substr(prefix.size(), blank - prefix.size()) : "";
     const std::string dir = copy ? command.substr(blank + 2) : "";
+    const std::string place = unquoted(dir).empty() ? "." : unquoted(dir);
 
     fuzz::start(nullptr, 0);
     fuzz::copy_succeeds = size % 2 == 0;
@@ -86,13 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
             __builtin_trap();
     } else if (copy && command.size() > 256 && fuzz::copies.empty()) {
         // Longer than any line the installer gives: the interpreter may find
-        // the path it makes too long.
-        if (ok)
+        // the path it makes too long, and show the entry as given or the
+        // directory it names.
+        const std::string why = ": the directory name is too long";
+        const std::string head = "Cannot copy " + file + " to ";
+        if (ok || !(shows(head, dir + why) || shows(head, place + why)))
             __builtin_trap();
-        check_shown("Cannot copy " + file + " to ",
-                    (dir.empty() ? "." : dir) + ": the directory name is too long");
     } else if (copy) {
-        const std::string place = dir.empty() ? "." : dir;
         if (fuzz::copies.size() != 1 || fuzz::copies[0].file != file || fuzz::copies[0].dir != place
             || ok != fuzz::copy_succeeds)
             __builtin_trap();

@@ -4,6 +4,16 @@
 // gave (DOSBox does so, as does a DOS that loads such an image into any
 // block). Until the processor and the block are known to do, the code is
 // plain 8086 code and writes nothing but its stack, inside the block.
+#include "cpu_check.inc"
+    .macro read_flags reg
+    pushfw
+    popw \reg
+    .endm
+    .macro write_flags reg
+    pushw \reg
+    popfw
+    .endm
+
     .code16
     .section .start, "ax"
     .globl _start
@@ -24,29 +34,7 @@ _start:
     movw %dx, %sp
     cld
 
-    // An 8086 or 80186 keeps FLAGS bits 12-15 set; an 80286 in real mode
-    // keeps them clear; a 386 lets a program set bits 12-14.
-    pushfw
-    popw %cx                // the flags as DOS left them
-    movw %cx, %ax
-    andw $0x0fff, %ax
-    pushw %ax
-    popfw
-    pushfw
-    popw %ax
-    andw $0xf000, %ax
-    cmpw $0xf000, %ax
-    je no_386
-    movw %cx, %ax
-    orw $0x7000, %ax
-    pushw %ax
-    popfw
-    pushfw
-    popw %ax
-    pushw %cx
-    popfw
-    testw $0x7000, %ax
-    jz no_386
+    cpu_check no_386
 
     cmpw $__stack_floor, %sp  // the block ends below the stack's floor
     jb no_memory
