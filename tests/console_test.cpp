@@ -48,7 +48,9 @@ TEST(Keys, InputTransformationsTheTerminalHasOnAreOffForAKey)
         TerminalStart start;
         start.settings = [](termios &t) { t.c_iflag |= ISTRIP | PARMRK | INPCK | IUCLC; };
         Terminal t({KEYPROBE}, {}, "", start);
-        const termios before = t.settings();
+        // Not read back now: the program may be in key mode already.
+        termios before = t.initial;
+        start.settings(before);
         ASSERT_TRUE(t.awaits_key());
         t.type(c.bytes);
         ASSERT_TRUE(t.shows(c.lines)) << c.name << ": " << t.screen;
