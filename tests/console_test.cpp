@@ -3,7 +3,6 @@
 #include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +48,9 @@ TEST(Keys, InputTransformationsTheTerminalHasOnAreOffForAKey)
         TerminalStart start;
         start.settings = [](termios &t) { t.c_iflag |= ISTRIP | PARMRK | INPCK | IUCLC; };
         Terminal t({KEYPROBE}, {}, "", start);
-        const termios before = t.settings();
+        // Not read back now: the program may be in key mode already.
+        termios before = t.initial;
+        start.settings(before);
         ASSERT_TRUE(t.awaits_key());
         t.type(c.bytes);
         ASSERT_TRUE(t.shows(c.lines)) << c.name << ": " << t.screen;
@@ -82,9 +83,11 @@ TEST(Keys, AKeySplitAcrossReadsWithinTheWaitIsOneKey)
             ASSERT_LT(tries, 10) << c.name << ": never typed within the wait";
             Terminal t({KEYPROBE});
             ASSERT_TRUE(t.awaits_key());
+            const unsigned long long before = t.bytes_read();
             t.type(c.first);
             const Clock::time_point first = Clock::now();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the program has read it
+            ASSERT_TRUE(t.has_read(before + c.first.size()))
+                << c.name << ": the first part was not read";
             t.type(c.rest);
             const bool in_time = Clock::now() - first < std::chrono::milliseconds(50);
             if (in_time) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -396,24 +397,46 @@ TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
     if (as_root && !nobody)
         GTEST_SKIP() << "no user nobody to run the installer as";
     const std::string a = dir("a");
-    fs::permissions(root, fs::perms(0755));
+    for (const fs::path &reached : {root, here})
+        fs::permissions(reached, fs::perms(0755));
     if (as_root) {
         ASSERT_EQ(chown(a.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     }
     ASSERT_EQ(chmod(a.c_str(), 0300), 0);
+    // The build may lie where nobody cannot reach it (a clone in root's home,
+    // of mode 0700): the installer and its preload run as copies in the root.
+    std::vector<std::pair<std::string, std::string>> copies;
+    for (const char *program : {INSTALL, NO_TMPFILE}) {
+        if (*program == '\0')
+            continue;
+        const fs::path copy = root / fs::path(program).filename();
+        fs::copy_file(program, copy);
+        fs::permissions(copy, fs::perms(0755));
+        copies.emplace_back(program, copy.string());
+    }
+    auto in_reach = [&copies](Strings words) {
+        for (std::string &word : words)
+            for (const auto &[from, to] : copies)
+                if (std::size_t at = word.find(from); at != std::string::npos)
+                    word.replace(at, from.size(), to);
+        return words;
+    };
     for (bool named : {false, true}) {
         fs::remove(fs::path(a) / "kalvont");
         const Strings install = install_command(named);
         if (!runs_here(install, named ? "mode 0300, named" : "mode 0300"))
             continue;
         Strings command{AS_USER};
-        command.insert(command.end(), install.begin(), install.end());
-        Outcome o = run(command, "y", path_env(a, named), here.string());
+        for (const std::string &word : in_reach(install))
+            command.push_back(word);
+        Outcome o = run(command, "y", in_reach(path_env(a, named)), here.string());
         if (o.status == 125)
             GTEST_SKIP() << o.err;
-        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << named;
-        EXPECT_EQ(o.status, 0) << named;
-        EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR) << named;
+        const std::string said = "named " + std::to_string(named) + ", status "
+                                 + std::to_string(o.status) + ", it said:\n" + o.out + o.err;
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << said;
+        EXPECT_EQ(o.status, 0) << said;
+        EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR) << said;
     }
     chmod(a.c_str(), 0700);  // for TearDown, when not root
 }
@@ -460,14 +483,16 @@ TEST_F(Install, ATerminalThatCannotClearIsNotSentTheSequence)
     }
 }
 
-// The copy of a calculator big enough to be caught in the middle (a sparse
-// file of 4 GiB), into a directory that holds an older copy.
+// The copy of a calculator big enough to be caught in the middle, into a
+// directory that holds an older copy. A sparse file of 256 MiB: the copy
+// lasts about 0.2 s where the temporary directory is in memory, long enough
+// for a busy machine to signal it, and takes no more disk than that.
 class InterruptedInstall : public Install {
 protected:
     void SetUp() override
     {
         Install::SetUp();
-        fs::resize_file(here / "kalvont", std::uintmax_t{4} << 30);
+        fs::resize_file(here / "kalvont", std::uintmax_t{256} << 20);
         dest = dir("dest");
         write_file(fs::path(dest) / "kalvont", OLDER, fs::perms(0755));
         std::ofstream(root / "keys") << "y";
@@ -587,10 +612,10 @@ TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
             continue;
         // A signal that a sanitizer's runtime handles here (and so in the
         // installer, built as this suite is) is left to it.
-        struct sigaction here {};
-        ASSERT_EQ(sigaction(c.sig, nullptr, &here), 0);
-        if (c.sig != SIGKILL && here.sa_handler != SIG_DFL)
+        if (c.sig != SIGKILL && own_disposition(c.sig).sa_handler != SIG_DFL) {
+            std::cout << "left to the sanitizer, not tried: " << name << "\n";
             continue;
+        }
         pid_t pid = start(c.named, false);
         expect_copy_underway(pid, c.named);
         kill(pid, c.sig);
@@ -624,12 +649,13 @@ TEST_F(InterruptedInstall, AHangupIgnoredStaysIgnoredDuringTheCopy)
             continue;
         pid_t pid = start(named, true);
         expect_copy_underway(pid, named);
+        // Were SIGHUP not ignored, it would end the installer first: a fatal
+        // signal at its default ends it as it is sent, and a caught one is
+        // taken first, the lower number of the two pending, its handler
+        // holding SIGTERM back.
         kill(pid, SIGHUP);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        int wstatus;
-        EXPECT_EQ(waitpid(pid, &wstatus, WNOHANG), 0) << "SIGHUP ended it";
         kill(pid, SIGTERM);
-        EXPECT_EQ(status_of(pid), 128 + SIGTERM);
+        EXPECT_EQ(status_of(pid), 128 + SIGTERM) << "SIGHUP ended it";
         expect_as_it_was();
     }
 }

@@ -358,10 +358,10 @@ TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
     for (int sig : ending_signals()) {
         // Where a sanitizer's runtime handles a signal (in this suite, and so
         // in the program built as it is), the program leaves that one to it.
-        struct sigaction here {};
-        ASSERT_EQ(sigaction(sig, nullptr, &here), 0);
-        if (here.sa_handler != SIG_DFL)
+        if (own_disposition(sig).sa_handler != SIG_DFL) {
+            std::cout << "left to the sanitizer, not tried: " << strsignal(sig) << "\n";
             continue;
+        }
         Terminal t({KALVONT, "12", "25", "1999"});
         ASSERT_TRUE(t.awaits_key());
         kill(t.pid, sig);

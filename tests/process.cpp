@@ -36,11 +36,27 @@ std::vector<char *> c_strings(const Strings &strings)
     return out;
 }
 
+// SIGPIPE as the harness had it before it ignored it: every child gets it
+// back. The first call ignores it in the harness, for good.
+const struct sigaction &own_sigpipe()
+{
+    static const struct sigaction own = [] {
+        struct sigaction was {
+        }, ignore{};
+        ignore.sa_handler = SIG_IGN;
+        if (sigaction(SIGPIPE, &ignore, &was) != 0)
+            fail("sigaction SIGPIPE");
+        return was;
+    }();
+    return own;
+}
+
 // In the child: becomes `argv`, or ends with 127. The sanitizers' settings,
 // where the tests run under them, go to the program whatever `env` says.
 [[noreturn]] void become(const Strings &argv, Strings env, const std::string &dir)
 {
-    if (!dir.empty() && chdir(dir.c_str()) != 0)
+    if ((!dir.empty() && chdir(dir.c_str()) != 0)
+        || sigaction(SIGPIPE, &own_sigpipe(), nullptr) != 0)
         _exit(127);
     for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char *value = getenv(name))
@@ -64,11 +80,22 @@ int status_of(int wstatus)
 
 }  // namespace
 
+struct sigaction own_disposition(int sig)
+{
+    struct sigaction now {};
+    if (sig == SIGPIPE)
+        return own_sigpipe();
+    if (sigaction(sig, nullptr, &now) != 0)
+        fail("sigaction " + std::to_string(sig));
+    return now;
+}
+
 Outcome run(const Strings &argv, const std::string &input, const Strings &env,
             const std::string &dir, std::chrono::milliseconds patience)
 {
     // Close-on-exec, so that the pipes of one run do not leak into another
     // program; dup2 clears it on the child's own ends.
+    own_sigpipe();  // the child may end before it has read all
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         fail("pipe");
@@ -84,7 +111,6 @@ Outcome run(const Strings &argv, const std::string &input, const Strings &env,
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    signal(SIGPIPE, SIG_IGN);  // the child may end before it has read all
     // Our ends never block: a child that writes much before it reads, or
     // leaves its output pipes to a process of its own, cannot hold us up.
     for (int fd : {in[1], out[0], err[0]})
@@ -171,6 +197,7 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
         start.settings(t);
         set_settings(t);
     }
+    own_sigpipe();  // before the fork, so that the program gets the harness's own
     int report[2];  // the leader tells us the program's pid, then its wait status
     int order[2];   // we tell the leader what to do as a shell
     if (pipe2(report, O_CLOEXEC) != 0 || pipe2(order, O_CLOEXEC) != 0)
@@ -350,6 +377,27 @@ char Terminal::state() const
 bool Terminal::is_stopped() const
 {
     return state() == 'T';
+}
+
+unsigned long long Terminal::bytes_read() const
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string field;
+    unsigned long long count = 0;
+    while (io >> field >> count)
+        if (field == "rchar:")
+            return count;
+    return 0;
+}
+
+bool Terminal::has_read(unsigned long long total) const
+{
+    // In steps of a millisecond: a test may have to type on within a key's wait.
+    for (auto until = Clock::now() + PATIENCE; Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+        if (bytes_read() >= total)
+            return true;
+    return false;
 }
 
 bool Terminal::stops()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,8 +63,12 @@ public:
     // Asleep, in a read as like as not, within 5 s: continued, it has run its
     // handlers by then.
     bool sleeps();
-    int finish();            // the program's exit status as in Outcome, within 5 s; else -1
-    std::string leftover();  // unread input, after finish()
+    int finish();                // the program's exit status as in Outcome, within 5 s; else -1
+    std::string leftover();      // unread input, after finish()
+    // Bytes the program has read so far, from any file; 0 once it has ended.
+    unsigned long long bytes_read() const;
+    // bytes_read() reaches `total`, within 5 s.
+    bool has_read(unsigned long long total) const;
     // As if the line dropped: the program's process group gets SIGHUP (and
     // SIGCONT, if stopped), as its shell passes it on, then our ends close.
     void hang_up();
@@ -91,6 +96,10 @@ private:
     int orders = -1;    // to the leader: 'f' for to_foreground()
     int status = -1;    // what finish() gave
 };
+
+// How the harness itself handles `sig`, which each program it runs starts
+// with: SIGPIPE as it was before the harness came to ignore it.
+struct sigaction own_disposition(int sig);
 
 // A new, empty directory under the system's temporary one; "" if none can be made.
 std::string make_temp_dir(const std::string &name);

@@ -305,8 +305,18 @@ std::string event(unsigned vk, unsigned scan, unsigned ch, unsigned state)
 }
 
 // Modifier states and virtual keys, as <windows.h> numbers them.
+// `exe` run by PUTKEYS at a console, which types each of `keys` once the
+// program awaits a key.
+Strings putting_keys(const std::string &exe, const Strings &keys)
+{
+    Strings argv{WINE, PUTKEYS_EXE, "\"" + windows_path(exe) + "\""};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    return argv;
+}
+
 constexpr unsigned RIGHT_ALT = 0x1, LEFT_ALT = 0x2, RIGHT_CTRL = 0x4, LEFT_CTRL = 0x8, SHIFT = 0x10,
                    ENHANCED = 0x100;
+const std::string X_KEY = event('X', 45, 'x', 0);  // any key, to end a program
 constexpr unsigned VK_TAB = 0x09, VK_CLEAR = 0x0c, VK_SHIFT = 0x10, VK_SPACE = 0x20, VK_NEXT = 0x22,
                    VK_HOME = 0x24, VK_UP = 0x26, VK_DOWN = 0x28, VK_DELETE = 0x2e,
                    VK_MULTIPLY = 0x6a, VK_ADD = 0x6b, VK_SUBTRACT = 0x6d, VK_F1 = 0x70,
@@ -408,22 +418,22 @@ TEST(Windows, TheDialogueAtAConsole)
 
 TEST(Windows, LinesPastedAheadAnswerTheNextPrompts)
 {
-    Terminal t({WINE, KALVONT_EXE}, wine_env());
-    ASSERT_TRUE(t.shows("Please enter month: ", plain)) << plain(t.screen);
+    // The closing key comes from PUTKEYS, once the key read has begun.
+    Terminal t(putting_keys(KALVONT_EXE, {X_KEY}), wine_env());
+    ASSERT_TRUE(t.shows("Please enter month: ", plain, 20000)) << plain(t.screen);
     ASSERT_TRUE(t.is_raw());
     t.type("12\r25\r1999\r");
     ASSERT_TRUE(t.shows("December 25, 1999 AD lands on a Saturday.", plain)) << plain(t.screen);
-    ASSERT_TRUE(t.shows("New Date.\n\n\n", plain));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the key read to begin
-    t.type("x");
+    ASSERT_TRUE(t.shows("console mode kept", plain)) << plain(t.screen);
     EXPECT_EQ(t.finish(), 0);
 }
 
 TEST(Windows, TheWholeRestOfALineLongerThanTheBufferIsDropped)
 {
     // The month's line is longer than the program's 4096-byte buffer: all of
-    // its rest goes, and the next lines answer the day and the year.
-    Terminal t({WINE, KALVONT_EXE}, wine_env());
+    // its rest goes, and the next lines answer the day and the year. The
+    // closing key comes from PUTKEYS, once the key read has begun.
+    Terminal t(putting_keys(KALVONT_EXE, {X_KEY}), wine_env());
     auto answer_with = [&t](const std::string &prompt, const std::string &line) {
         ASSERT_TRUE(t.shows(prompt, plain, 20000)) << plain(t.screen);
         ASSERT_TRUE(t.is_raw());
@@ -435,8 +445,7 @@ TEST(Windows, TheWholeRestOfALineLongerThanTheBufferIsDropped)
     ASSERT_TRUE(t.shows("New Date.", plain)) << plain(t.screen);
     EXPECT_NE(plain(t.screen).find("December 4, 1999 AD lands on a Saturday."), std::string::npos)
         << plain(t.screen);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the key read to begin
-    t.type("x");
+    ASSERT_TRUE(t.shows("console mode kept", plain)) << plain(t.screen);
     EXPECT_EQ(t.finish(), 0);
 }
 
@@ -651,14 +660,11 @@ TEST_F(WindowsInstall, ShowsADirectoryOfAnyNameAtTheConsole)
     // Wine shows the console to a UTF-8 terminal in UTF-8.
     fs::create_directory(root / "Иван");
     const std::string dir = windows_path(root / "Иван");
-    Terminal t({WINE, INSTALL_EXE}, wine_env({"WINEPATH=" + dir, "LANG=C.UTF-8"}), here.string());
-    ASSERT_TRUE(t.shows("(Y/N)", plain, 20000)) << plain(t.screen);
-    ASSERT_TRUE(t.is_raw());
-    t.type("y");
-    EXPECT_TRUE(t.shows("1 file copied to " + dir + "\n", plain)) << plain(t.screen);
-    ASSERT_TRUE(t.shows("Press any key to exit.", plain));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // for the key read to begin
-    t.type("x");
+    // PUTKEYS types each key once its read has begun.
+    Terminal t(putting_keys(INSTALL_EXE, {event('Y', 21, 'y', 0), X_KEY}),
+               wine_env({"WINEPATH=" + dir, "LANG=C.UTF-8"}), here.string());
+    EXPECT_TRUE(t.shows("1 file copied to " + dir + "\n", plain, 20000)) << plain(t.screen);
+    ASSERT_TRUE(t.shows("console mode kept", plain)) << plain(t.screen);
     EXPECT_EQ(t.finish(), 0);
     EXPECT_TRUE(fs::exists(root / "Иван" / "KALVONT.EXE"));
 }
