@@ -63,8 +63,8 @@ public:
     // Asleep, in a read as like as not, within 5 s: continued, it has run its
     // handlers by then.
     bool sleeps();
-    int finish();                // the program's exit status as in Outcome, within 5 s; else -1
-    std::string leftover();      // unread input, after finish()
+    int finish();            // the program's exit status as in Outcome, within 5 s; else -1
+    std::string leftover();  // unread input, after finish()
     // Bytes the program has read so far, from any file; 0 once it has ended.
     unsigned long long bytes_read() const;
     // bytes_read() reaches `total`, within 5 s.
