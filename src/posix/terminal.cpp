@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,11 @@
 #include <unistd.h>
 
 namespace {
+
+// Output waits until a read may wait, at a terminal too, where stdio would
+// write each line at once: so the key prompt is written once key mode is in
+// force, and a key pressed as it shows is a key.
+[[maybe_unused]] const bool output_held = std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ) == 0;
 
 bool hung_up;  // the terminal has gone: no more keys
 
@@ -311,7 +317,13 @@ bool input_is_keyboard()
 // that nothing of it is left behind to spill into the shell.
 int keyboard_key(int *second)
 {
-    if (!enter_keymode())
+    bool in_mode = enter_keymode();
+    if (!console_flushed()) {
+        if (in_mode)
+            leave_keymode();
+        console_flush();  // says why, and ends
+    }
+    if (!in_mode)
         return KEY_END;
     // A timed-out wait, or a terminal that has gone, ends the key as it
     // stands; before its first byte, there is none (NO_BYTE, KEY_END).
@@ -329,6 +341,19 @@ int keyboard_key(int *second)
     leave_keymode();
     *second = key.second;
     return key.key;
+}
+
+// In line mode the terminal is readable once a whole line has come. A byte
+// read after the last key, that begins the next one, comes first: that key
+// is the keyboard's.
+bool input_waiting()
+{
+    if (pushed_back >= 0)
+        return false;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&p, 1, 0)) < 0 && errno == EINTR) {}
+    return ready > 0;  // a hangup too: the read then says so at once
 }
 
 std::size_t input_read(char *buf, std::size_t size)

@@ -101,6 +101,11 @@ bool input_is_keyboard()
     return false;
 }
 
+bool input_waiting()
+{
+    return false;
+}
+
 void clear_screen()
 {
     ++fuzz::clears;
