@@ -61,7 +61,7 @@ void console_flush()
     std::fputs(program_name, stderr);
     std::fputs(": cannot write standard output: ", stderr);
     std::fputs(err ? std::strerror(err) : "write error", stderr);
-    std::fputc('\n', stderr);
+    std::fputs("\n", stderr);
     std::_Exit(2);  // not exit(): it would try the same failing flush again
 }
 

@@ -25,41 +25,24 @@ bool is_space(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-int byte_at(std::size_t at)
-{
-    return static_cast<unsigned char>(inbuf[at]);
-}
-
-// Refills the empty buffer with one read; false at the end of input.
-bool refill()
-{
-    inpos = 0;
-    inlen = ended ? 0 : input_read(inbuf, sizeof inbuf);
-    ended = inlen == 0;
-    return !ended;
-}
-
 // The next unread byte (0..255) without taking it, or KEY_END. A read that
 // may wait shows all that has been printed first: the prompt is out before
-// the program waits for its answer.
-int input_peek()
+// the program waits for its answer. Unless `may_wait`, only what input
+// already holds: the buffer, or what the keyboard has waiting.
+int peek(bool may_wait = true)
 {
     if (inpos == inlen) {
-        if (!ended)
+        if (ended || !(may_wait || input_waiting()))
+            return KEY_END;
+        if (may_wait)
             console_flush();
-        if (!refill())
+        inpos = 0;
+        inlen = input_read(inbuf, sizeof inbuf);
+        ended = inlen == 0;
+        if (ended)
             return KEY_END;
     }
-    return byte_at(inpos);
-}
-
-// As input_peek(), but only from what input already holds: the buffer, or
-// what the keyboard has waiting; KEY_END when a read would wait.
-int peek_waiting()
-{
-    if (inpos == inlen && (ended || !input_waiting() || !refill()))
-        return KEY_END;
-    return byte_at(inpos);
+    return static_cast<unsigned char>(inbuf[inpos]);
 }
 
 // Takes the next byte, which a peek has shown.
@@ -71,10 +54,10 @@ void take(int c)
 }
 
 // Line ends skipped, the next byte taken: the key as a pipe gives it.
-int key_from(int (*peek)())
+int key_from(bool may_wait)
 {
     int c;
-    while (is_line_end(c = peek()))
+    while (is_line_end(c = peek(may_wait)))
         take(c);
     if (c != KEY_END)
         take(c);
@@ -86,13 +69,13 @@ int key_from(int (*peek)())
 bool input_word(char *buf, std::size_t size)
 {
     int c;
-    while ((c = input_peek()) != KEY_END && is_space(c))
+    while ((c = peek()) != KEY_END && is_space(c))
         take(c);
     if (c == KEY_END)
         return false;
     in_answer = true;  // even when the word is empty, ended at once by a zero byte
     std::size_t n = 0;
-    for (; (c = input_peek()) != KEY_END && c != 0 && !is_space(c); take(c))
+    for (; (c = peek()) != KEY_END && c != 0 && !is_space(c); take(c))
         if (n + 1 < size)
             buf[n++] = static_cast<char>(c);
     buf[n] = '\0';
@@ -101,26 +84,26 @@ bool input_word(char *buf, std::size_t size)
 
 int input_key()
 {
-    return key_from(input_peek);
+    return key_from(true);
 }
 
 void input_drop_line()
 {
     int c;
-    while (in_answer && (c = input_peek()) != KEY_END)
+    while (in_answer && (c = peek()) != KEY_END)
         take(c);
 }
 
 bool input_key_ahead(int *key)
 {
     int c;
-    while (in_answer && (c = peek_waiting()) != KEY_END)
+    while (in_answer && (c = peek(false)) != KEY_END)
         take(c);
     // A line whose end has not come yet ends here: the key read from the
     // keyboard next closes the answer, and the next discard must not drop a
     // line typed after it.
     in_answer = false;
-    *key = key_from(peek_waiting);
+    *key = key_from(false);
     return *key != KEY_END;
 }
 

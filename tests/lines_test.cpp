@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <regex>
 #include <string>
 
 #include <fcntl.h>
@@ -24,16 +23,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The answer lines of a run's output, in order, each ended by LF; found by
-// their shape, so that echoed input between them does not matter.
+// The answer lines of a run's output, in order, each ended by LF: each from
+// the month's name before " lands on a " to the full stop after it, so that
+// input echoed before the line does not matter.
 std::string answer_lines(const std::string &out)
 {
-    static const std::regex line(
-        "(January|February|March|April|May|June|July|August|September|October|November|December)"
-        " -?[0-9]+, [0-9]+ (AD|BC) lands on a [A-Za-z]+\\.");
     std::string lines;
-    for (std::sregex_iterator at(out.begin(), out.end(), line), end; at != end; ++at)
-        lines += at->str() + "\n";
+    for (std::size_t at = 0; (at = out.find(" lands on a ", at)) != std::string::npos; ++at) {
+        std::size_t start = std::string::npos;
+        for (const char *name : MONTH_NAMES) {
+            std::size_t found = out.rfind(name, at);
+            if (found != std::string::npos && (start == std::string::npos || found > start))
+                start = found;
+        }
+        if (start == std::string::npos)
+            start = at;
+        lines += out.substr(start, out.find('.', at) + 1 - start) + "\n";
+    }
     return lines;
 }
 
@@ -300,15 +306,9 @@ Writes count_writes(const std::string &in, const std::string &out)
     siginfo_t info{};
     if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0)
         return {-1, -1};
-    long long calls = -1;
-    if (FILE *io = std::fopen(("/proc/" + std::to_string(pid) + "/io").c_str(), "r")) {
-        char name[64];
-        long long value;
-        while (std::fscanf(io, "%63s %lld", name, &value) == 2)
-            if (std::string(name) == "syscw:")
-                calls = value;
-        std::fclose(io);
-    }
+    const std::string io = file_text("/proc/" + std::to_string(pid) + "/io");
+    const std::size_t at = io.find("syscw: ");
+    const long long calls = at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     return {calls, WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1};
