@@ -217,21 +217,15 @@ TEST(Pastes, NamedPastesAnswerBothDatesAndGiveTheKey)
         for (bool at_key : {false, true}) {
             SCOPED_TRACE(::testing::PrintToString(text.substr(0, 40))
                          + (at_key ? ", at the key prompt" : ""));
-            Strings argv{KALVONT};
-            std::string typed = text, answers = dec25 + jan1;
-            if (at_key) {
-                argv.insert(argv.end(), {"1", "1", "2000"});
-                typed = "N\r" + text;
-                answers = jan1 + answers;
-            }
+            const Strings argv = at_key ? Strings{KALVONT, "1", "1", "2000"} : Strings{KALVONT};
             Terminal t(argv);
             if (at_key)
                 ASSERT_TRUE(t.awaits_key());
             else
                 ASSERT_TRUE(t.shows("Please enter month: "));
-            t.type(typed);
+            t.type(at_key ? "N\r" + text : text);
             ASSERT_EQ(t.finish(), 0);
-            EXPECT_EQ(answer_lines(t.screen), answers);
+            EXPECT_EQ(answer_lines(t.screen), (at_key ? jan1 : "") + dec25 + jan1);
             EXPECT_TRUE(same_settings(t.settings(), t.initial));
         }
     }
