@@ -42,18 +42,26 @@ void console_printf(const char *format_text, ...)  // NOLINT(cert-dcl50-cpp)
     note_write_error();
 }
 
-void console_flush()
+bool console_flushed()
 {
     int err = std::fflush(stdout) == 0 ? 0 : errno;
     if (err == 0 && !std::ferror(stdout))
+        return true;
+    if (!write_error)
+        write_error = err;
+    return false;
+}
+
+void console_flush()
+{
+    if (console_flushed())
         return;
-    if (write_error)
-        err = write_error;
+    int err = write_error;
     // Piece by piece: fprintf would bring in the printf engine for this one line.
     std::fputs(program_name, stderr);
     std::fputs(": cannot write standard output: ", stderr);
     std::fputs(err ? std::strerror(err) : "write error", stderr);
-    std::fputc('\n', stderr);
+    std::fputs("\n", stderr);
     std::_Exit(2);  // not exit(): it would try the same failing flush again
 }
 
@@ -67,14 +75,12 @@ void console_exit(int status)
 
 bool console_word(char *buf, std::size_t size)
 {
-    console_flush();
     return input_word(buf, size);
 }
 
 int console_key()
 {
     static int second = -1;  // the second code of a two-code key, once its 0 is out
-    console_flush();
     if (second >= 0) {
         int code = second;
         second = -1;

@@ -12,7 +12,8 @@ extern const char program_name[];
 // It is none of the keys that answer a question ('N', 'n', 'y', 'Y').
 constexpr int KEY_END = -1;
 
-// Prints text to standard output. console_printf takes printf's %d, %u, %ld,
+// Prints text to standard output, which is written out when a read is about
+// to wait (for a word or a key) and at the end. console_printf takes printf's %d, %u, %ld,
 // %lu, %s, %c and %% (no flags, widths or precisions); any other conversion
 // is printed as it stands.
 void console_print(const char *text);
@@ -26,6 +27,11 @@ int console_format(char *buf, std::size_t size, const char *format, ...)
 // Writes out all that has been printed; if standard output cannot be written,
 // says so on standard error and ends the process with status 2.
 void console_flush();
+
+// As console_flush(), but returns false where that would end the process, so
+// that the caller can first put back what it changed; console_flush() then
+// says so and ends.
+bool console_flushed();
 
 // Flushes, then ends the process with `status`, of which the exit status is
 // the low byte (-1 is 255) on every platform.

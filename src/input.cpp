@@ -3,12 +3,17 @@
 #include "console.h"
 #include "platform.h"
 
+// One model of a line for every console: a line is every byte up to and
+// including its line end, whatever it holds (a zero byte too). The line a word
+// is read from is that answer's line; the discard drops the rest of it, and at
+// the key prompt what input already holds is taken as a pipe gives it.
+
 namespace {
 
 char inbuf[4096];
 std::size_t inpos, inlen;  // unread bytes are inbuf[inpos, inlen)
 bool ended;                // end of input or a read error: stays so for the run
-bool in_line;              // a byte of a line has been taken, and not yet its end
+bool in_answer;            // a word was read from the line being read, whose end is not yet taken
 
 bool is_line_end(int c)
 {
@@ -20,22 +25,43 @@ bool is_space(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The next unread byte (0..255) without taking it, or KEY_END.
-int input_peek()
+// The next unread byte (0..255) without taking it, or KEY_END. A read that
+// may wait shows all that has been printed first: the prompt is out before
+// the program waits for its answer. Unless `may_wait`, only what input
+// already holds: the buffer, or what the keyboard has waiting.
+int peek(bool may_wait = true)
 {
     if (inpos == inlen) {
+        if (ended || !(may_wait || input_waiting()))
+            return KEY_END;
+        if (may_wait)
+            console_flush();
         inpos = 0;
-        inlen = ended ? 0 : input_read(inbuf, sizeof inbuf);
+        inlen = input_read(inbuf, sizeof inbuf);
         ended = inlen == 0;
+        if (ended)
+            return KEY_END;
     }
-    return inpos < inlen ? static_cast<unsigned char>(inbuf[inpos]) : KEY_END;
+    return static_cast<unsigned char>(inbuf[inpos]);
 }
 
-// Takes the next byte, which input_peek() has shown.
+// Takes the next byte, which a peek has shown.
 void take(int c)
 {
     ++inpos;
-    in_line = !is_line_end(c);
+    if (is_line_end(c))
+        in_answer = false;
+}
+
+// Line ends skipped, the next byte taken: the key as a pipe gives it.
+int key_from(bool may_wait)
+{
+    int c;
+    while (is_line_end(c = peek(may_wait)))
+        take(c);
+    if (c != KEY_END)
+        take(c);
+    return c;
 }
 
 }  // namespace
@@ -43,12 +69,13 @@ void take(int c)
 bool input_word(char *buf, std::size_t size)
 {
     int c;
-    while ((c = input_peek()) != KEY_END && is_space(c))
+    while ((c = peek()) != KEY_END && is_space(c))
         take(c);
     if (c == KEY_END)
         return false;
+    in_answer = true;  // even when the word is empty, ended at once by a zero byte
     std::size_t n = 0;
-    for (; (c = input_peek()) != KEY_END && c != 0 && !is_space(c); take(c))
+    for (; (c = peek()) != KEY_END && c != 0 && !is_space(c); take(c))
         if (n + 1 < size)
             buf[n++] = static_cast<char>(c);
     buf[n] = '\0';
@@ -57,39 +84,33 @@ bool input_word(char *buf, std::size_t size)
 
 int input_key()
 {
-    int c;
-    while (is_line_end(c = input_peek()))
-        take(c);
-    if (c != KEY_END)
-        take(c);
-    return c;
+    return key_from(true);
 }
 
 void input_drop_line()
 {
     int c;
-    while (in_line && (c = input_peek()) != KEY_END)
+    while (in_answer && (c = peek()) != KEY_END)
         take(c);
 }
 
 bool input_key_ahead(int *key)
 {
-    while (in_line && inpos < inlen)
-        take(static_cast<unsigned char>(inbuf[inpos]));
-    if (in_line)
-        return false;
-    while (inpos < inlen && is_line_end(static_cast<unsigned char>(inbuf[inpos])))
-        ++inpos;
-    if (inpos == inlen)
-        return false;
-    *key = static_cast<unsigned char>(inbuf[inpos++]);
-    return true;  // in_line stays false: the key is not part of a line of words
+    int c;
+    while (in_answer && (c = peek(false)) != KEY_END)
+        take(c);
+    // A line whose end has not come yet ends here: the key read from the
+    // keyboard next closes the answer, and the next discard must not drop a
+    // line typed after it.
+    in_answer = false;
+    *key = key_from(false);
+    return *key != KEY_END;
 }
 
 void input_restart()
 {
     inpos = inlen = 0;
-    in_line = ended = false;
+    in_answer = ended = false;
 }
 
 bool keyboard_is_input()

@@ -1,26 +1,29 @@
 // Standard input as one buffered stream: words, and keys when input is not a
-// terminal, come from it. Shared by every console.
+// terminal, come from it. Shared by every console. A read of it that may wait
+// first writes out all that has been printed.
 #pragma once
 
 #include <cstddef>
 
-// A word, as console_word() describes it.
+// A word, as console_word() describes it. The line it is read from, up to
+// and including its end (LF or CR), is then that answer's line, whatever its
+// bytes: a zero byte that ends the word at once too.
 bool input_word(char *buf, std::size_t size);
 
-// The next byte that is not CR or LF, taken; KEY_END at the end of input.
+// The next byte that is not CR or LF, taken; KEY_END at the end of input: the
+// key as a pipe or a file gives it.
 int input_key();
 
-// Drops the rest of the line whose bytes a word was last taken from, up to
-// and including its end (LF or CR), reading on until that end is found;
-// whatever follows it is kept. Does nothing when no line is begun.
+// Drops the rest of the answer's line, up to and including its end, reading
+// on until that end is found; whatever follows it is kept. Does nothing when
+// that end has been taken.
 void input_drop_line();
 
-// The key typed ahead of a key prompt: lines pasted at once can come in one
-// read (Linux hands over all that is pending as one line when line mode comes
-// back), so the buffer may hold, after the line of the last word, bytes typed
-// before the prompt. The rest of that line is dropped, as the next
-// input_drop_line() would; then the next byte that is not CR or LF, if the
-// buffer holds one, is taken into *key. Reads nothing.
+// The key typed or pasted ahead of a key prompt at the keyboard, taken from
+// what input already holds (the buffer, and what the keyboard has waiting) as
+// a pipe gives it: the rest of the answer's line is dropped, however long,
+// line ends are skipped, and the next byte is taken into *key. False when
+// input holds no such byte: the key is then the keyboard's. Never waits.
 bool input_key_ahead(int *key);
 
 // Standard input as at the start, its end not yet seen: for a harness that

@@ -12,8 +12,15 @@ std::size_t input_read(char *buf, std::size_t size);
 // (input.cpp asks once, as keyboard_is_input()).
 bool input_is_keyboard();
 
+// Whether input_read() at the keyboard would return at once, with bytes
+// typed or pasted ahead, rather than wait for the user. Asked only of the
+// keyboard, before a key prompt.
+bool input_waiting();
+
 // One key from the keyboard, without echo and without Enter. A key with two
-// codes returns 0 and puts the second (a PC scan code) in `second`.
+// codes returns 0 and puts the second (a PC scan code) in `second`. Writes
+// out all that has been printed once the keyboard gives keys (key mode is in
+// force), so that whatever is pressed once the prompt shows is a key.
 int keyboard_key(int *second);
 
 // Clears the screen when standard output is a terminal or a console.

@@ -417,6 +417,44 @@ TEST(DosKalvont, AtTheConsole)
     }
 }
 
+TEST(DosKalvont, ALineHeadedByACursorFunctionOrAltKeyIsThatAnswers)
+{
+    // DOS keeps such a key in the line as 0 and its scan code: the answer is
+    // empty (month and day 0, year 0), the rest of its line is dropped, the
+    // next prompt waits for a line, and the key prompt for a key.
+    const Key F3{0x3d, 0}, ALT_X{0x2d, 0};
+    struct Head {
+        const char *name;
+        Key key;
+    };
+    const Head heads[] = {{"Up", UP}, {"F3", F3}, {"Alt-X", ALT_X}};
+    std::vector<Job> jobs;
+    std::vector<std::string> names, outs;
+    for (const Head &head : heads) {
+        for (int prompt = 0; prompt < 3; ++prompt) {
+            Keys keys;
+            const char *const lines[3] = {"12\r", "25\r", "1999\r"};
+            for (int k = 0; k < 3; ++k) {
+                if (k == prompt)
+                    keys.push_back(head.key);
+                const Keys line = typed(k == prompt ? "7\r" : lines[k]);
+                keys.insert(keys.end(), line.begin(), line.end());
+            }
+            keys.push_back(typed("q")[0]);
+            jobs.push_back({"KALVONT.EXE", "", keys, ""});
+            names.push_back(std::string(head.name) + " at prompt " + std::to_string(prompt));
+            outs.push_back(prompt < 2 ? PROMPTS + IMPROPER
+                                      : PROMPTS + answer(date_line(12, 25, 0)) + CREDIT);
+        }
+    }
+    const std::vector<Result> r = Dosbox().batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        EXPECT_EQ(r[k].out, crlf(outs[k])) << names[k];
+        EXPECT_EQ(r[k].status, outs[k] == PROMPTS + IMPROPER ? 1 : 0) << names[k];
+        EXPECT_EQ(r[k].next, NEXT_TYPED) << names[k] << ": a key left unread";
+    }
+}
+
 TEST(DosKalvont, TheDialogueOnTheScreen)
 {
     // DOS shows each line as it is typed, Enter going on to the next row;

@@ -43,10 +43,19 @@ bool input_is_keyboard()
 // queue would be read by the next program, or by DOS's prompt.
 int keyboard_key(int *second)
 {
+    console_flush();
     int key = raw_key();
     if (key == 0)
         *second = raw_key();
     return key;
+}
+
+// Keys typed ahead wait in the BIOS's buffer, not as lines: a read would
+// wait for Enter and show them, so only the lines already read are taken
+// ahead of a key prompt.
+bool input_waiting()
+{
+    return false;
 }
 
 // At the console DOS hands over a typed line at a time, with its CR LF when

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,11 @@
 #include <unistd.h>
 
 namespace {
+
+// Output waits until a read may wait, at a terminal too, where stdio would
+// write each line at once: so the key prompt is written once key mode is in
+// force, and a key pressed as it shows is a key.
+[[maybe_unused]] const bool output_held = std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ) == 0;
 
 bool hung_up;  // the terminal has gone: no more keys
 
@@ -35,6 +41,7 @@ int pushed_back = -1;                   // a byte read after a key that began th
 // copy begins.
 constexpr int STOPPING[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 sigset_t caught;  // all we catch, SIGCONT too: blocked in each handler and around each mode change
+sigset_t caught_but_ttou;  // the same but SIGTTOU (built, not taken out: one call fewer to link)
 
 // Calls `each` for every signal whose default is to end the process, with or
 // without a core.
@@ -203,8 +210,11 @@ void catch_signals()
     sigemptyset(&caught);
     for_each_ending([](int sig) { sigaddset(&caught, sig); });
     for (int sig : STOPPING)
-        sigaddset(&caught, sig);
+        if (sig != SIGTTOU)
+            sigaddset(&caught, sig);
     sigaddset(&caught, SIGCONT);
+    caught_but_ttou = caught;
+    sigaddset(&caught, SIGTTOU);
     for_each_ending([](int sig) { catch_signal(sig, on_signal); });
     for (int sig : STOPPING)
         catch_signal(sig, on_signal);
@@ -213,10 +223,8 @@ void catch_signals()
 
 sigset_t block_caught(bool but_ttou)
 {
-    sigset_t set = caught, old;
-    if (but_ttou)
-        sigdelset(&set, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &set, &old);
+    sigset_t old;
+    sigprocmask(SIG_BLOCK, but_ttou ? &caught_but_ttou : &caught, &old);
     return old;
 }
 
@@ -257,14 +265,22 @@ void leave_keymode()
     unblock(old);
 }
 
-// Waits until standard input can be read, for a descriptor left non-blocking
-// by another program; false if poll() itself fails.
-bool wait_readable()
+// Whether standard input can be read within `wait_ms` (-1: waits until it
+// can, for a descriptor left non-blocking by another program); false if
+// poll() itself fails.
+bool readable(int wait_ms)
 {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     int ready;
-    while ((ready = poll(&p, 1, -1)) < 0 && errno == EINTR) {}
+    while ((ready = poll(&p, 1, wait_ms)) < 0 && errno == EINTR) {}
     return ready > 0;
+}
+
+// Whether `fd` is a terminal, as isatty() tells, through the call we make anyway.
+bool is_terminal(int fd)
+{
+    termios t;
+    return tcgetattr(fd, &t) == 0;
 }
 
 // One byte from the terminal, waiting at most `wait_ms` (-1: for ever);
@@ -294,7 +310,7 @@ int terminal_byte(int wait_ms)
             return c;
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable())
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && readable(-1))
             continue;
         hung_up = true;  // with VMIN 1, 0 too means the terminal has gone
     }
@@ -304,14 +320,20 @@ int terminal_byte(int wait_ms)
 
 bool input_is_keyboard()
 {
-    return isatty(STDIN_FILENO) == 1;
+    return is_terminal(STDIN_FILENO);
 }
 
 // A key from the terminal, its whole escape sequence or character read, so
 // that nothing of it is left behind to spill into the shell.
 int keyboard_key(int *second)
 {
-    if (!enter_keymode())
+    bool in_mode = enter_keymode();
+    if (!console_flushed()) {
+        if (in_mode)
+            leave_keymode();
+        console_flush();  // says why, and ends
+    }
+    if (!in_mode)
         return KEY_END;
     // A timed-out wait, or a terminal that has gone, ends the key as it
     // stands; before its first byte, there is none (NO_BYTE, KEY_END).
@@ -331,6 +353,14 @@ int keyboard_key(int *second)
     return key.key;
 }
 
+// In line mode the terminal is readable once a whole line has come. A byte
+// read after the last key, that begins the next one, comes first: that key
+// is the keyboard's.
+bool input_waiting()
+{
+    return pushed_back < 0 && readable(0);  // a hangup too: the read then says so at once
+}
+
 std::size_t input_read(char *buf, std::size_t size)
 {
     for (;;) {
@@ -339,7 +369,7 @@ std::size_t input_read(char *buf, std::size_t size)
             return static_cast<std::size_t>(got);  // 0: end of file, or ^D at a terminal
         if (errno == EINTR)
             continue;
-        if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_readable())
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && readable(-1))
             continue;
         return 0;  // EIO after a hangup, ...
     }
@@ -350,6 +380,6 @@ std::size_t input_read(char *buf, std::size_t size)
 void clear_screen()
 {
     const char *term = std::getenv("TERM");
-    if (isatty(STDOUT_FILENO) == 1 && term && *term && std::strcmp(term, "dumb") != 0)
+    if (is_terminal(STDOUT_FILENO) && term && *term && std::strcmp(term, "dumb") != 0)
         console_print("\033[H\033[2J");  // cursor home, erase the screen
 }

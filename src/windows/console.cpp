@@ -7,12 +7,18 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <windows.h>
 
 namespace {
+
+// Output waits until a read may wait, at a console too, where it would be
+// written at once: so the key prompt is written once the console gives keys,
+// and a key pressed as it shows is a key.
+[[maybe_unused]] const bool output_held = std::setvbuf(stdout, nullptr, _IOFBF, 4096) == 0;
 
 HANDLE input_handle()
 {
@@ -124,6 +130,12 @@ int keyboard_key(int *second)
         return KEY_END;
     set_awaiting(true);
     SetConsoleCtrlHandler(ctrl_c_as_key, TRUE);
+    if (!console_flushed()) {
+        set_awaiting(false);
+        SetConsoleCtrlHandler(ctrl_c_as_key, FALSE);
+        SetConsoleMode(in, saved);
+        console_flush();  // says why, and ends
+    }
     int key = -1;
     while (key < 0) {
         INPUT_RECORD record;
@@ -139,6 +151,23 @@ int keyboard_key(int *second)
     SetConsoleCtrlHandler(ctrl_c_as_key, FALSE);
     SetConsoleMode(in, saved);  // fails only when the console has gone
     return key;
+}
+
+// A read in line mode returns once Enter is among the keys typed: only then
+// is a line waiting.
+bool input_waiting()
+{
+    INPUT_RECORD records[128];
+    DWORD got;
+    if (!PeekConsoleInputA(input_handle(), records, 128, &got))
+        return false;
+    for (DWORD k = 0; k < got; ++k) {
+        const INPUT_RECORD &r = records[k];
+        if (r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown
+            && r.Event.KeyEvent.uChar.AsciiChar == '\r')
+            return true;
+    }
+    return false;
 }
 
 namespace {

@@ -20,13 +20,15 @@ bool copy_succeeds;
 namespace {
 const unsigned char *in;
 std::size_t in_left;
+bool from_keyboard;
 std::string opened;  // the file the copy is made of
 }  // namespace
 
-void start(const unsigned char *data, std::size_t size)
+void start(const unsigned char *data, std::size_t size, bool keyboard)
 {
     in = data;
     in_left = size;
+    from_keyboard = keyboard;
     input_restart();
     output.clear();
     copies.clear();
@@ -86,10 +88,17 @@ void console_exit(int status)
 
 int console_key()
 {
-    return input_key();
+    if (!fuzz::from_keyboard)
+        return input_key();
+    int key;
+    return input_key_ahead(&key) ? key : KEY_END;
 }
 
-void console_discard() {}
+void console_discard()
+{
+    if (fuzz::from_keyboard)
+        input_drop_line();
+}
 
 bool console_word(char *buf, std::size_t size)
 {
@@ -99,6 +108,11 @@ bool console_word(char *buf, std::size_t size)
 bool input_is_keyboard()
 {
     return false;
+}
+
+bool input_waiting()
+{
+    return fuzz::from_keyboard && fuzz::in_left > 0;
 }
 
 void clear_screen()

@@ -8,8 +8,11 @@
 
 namespace fuzz {
 
-// Starts a run: `data` becomes all of standard input; output and copies are cleared.
-void start(const unsigned char *data, std::size_t size);
+// Starts a run: `data` becomes all of standard input; output and copies are
+// cleared. As the keyboard, input is taken as a terminal's, its lines all
+// typed ahead: each answer's line is dropped after its word, and a key prompt
+// takes what is left as typed ahead; with nothing left, the key ends input.
+void start(const unsigned char *data, std::size_t size, bool keyboard = false);
 
 struct Exit {
     int status;  // what console_exit() was given

@@ -75,14 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     }
     argv[argc] = nullptr;
 
-    m_onth[0] = d_ay[0] = y_ear[0] = '\0';
-    year = WALK_YEAR;
-    month = WALK_MONTH;
-    day = WALK_DAY;
-    fuzz::start(data + pos, size - pos);
-    int status = fuzz::run_to_exit([&] { kalvont_main(argc, argv); });
-    if (status != 0 && status != 1)
-        __builtin_trap();
-    check_answers(fuzz::output);
+    // The same input through a pipe and as lines typed ahead at a terminal.
+    for (bool keyboard : {false, true}) {
+        m_onth[0] = d_ay[0] = y_ear[0] = '\0';
+        year = WALK_YEAR;
+        month = WALK_MONTH;
+        day = WALK_DAY;
+        fuzz::start(data + pos, size - pos, keyboard);
+        int status = fuzz::run_to_exit([&] { kalvont_main(argc, argv); });
+        if (status != 0 && status != 1)
+            __builtin_trap();
+        check_answers(fuzz::output);
+    }
     return 0;
 }

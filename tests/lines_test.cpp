@@ -1,0 +1,397 @@
+// kalvont's lines at a terminal and its output's writes: a line is every byte
+// up to its line end, lines pasted at once answer as the same bytes do from a
+// pipe, output is written when a read may wait, and key mode is in force
+// before the key prompt shows.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "process.h"
+#include "texts.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The answer lines of a run's output, in order, each ended by LF: each from
+// the month's name before " lands on a " to the full stop after it, so that
+// input echoed before the line does not matter.
+std::string answer_lines(const std::string &out)
+{
+    std::string lines;
+    for (std::size_t at = 0; (at = out.find(" lands on a ", at)) != std::string::npos; ++at) {
+        std::size_t start = std::string::npos;
+        for (const char *name : MONTH_NAMES) {
+            std::size_t found = out.rfind(name, at);
+            if (found != std::string::npos && (start == std::string::npos || found > start))
+                start = found;
+        }
+        if (start == std::string::npos)
+            start = at;
+        lines += out.substr(start, out.find('.', at) + 1 - start) + "\n";
+    }
+    return lines;
+}
+
+// The terminal's settings are key mode's, as Terminal::awaits_key() waits for.
+bool key_mode(const termios &t)
+{
+    return !(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN))
+           && !(t.c_iflag & (IXON | BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | INPCK | PARMRK))
+           && t.c_cc[VMIN] == 1 && t.c_cc[VTIME] == 0;
+}
+
+// ---- A line headed by a zero byte -------------------------------------------
+
+TEST(Lines, ALineHeadedByAZeroByteIsThatAnswersAndItsZeroIsNoKey)
+{
+    // Control-Space (or Control-@) and then the rest of the line: the answer
+    // is empty (month and day 0, year 0), the rest of the line is dropped, the
+    // next prompt waits, and the key prompt waits for a key.
+    const std::string nul(1, '\0');
+    struct Case {
+        Strings lines;  // typed, each at its prompt
+        std::string out;
+        int status;
+    };
+    const Case cases[] = {
+        {{nul + "12\n", "25\n", "1999\n"}, PROMPTS + IMPROPER, 1},
+        {{"12\n", nul + "25\n", "1999\n"}, PROMPTS + IMPROPER, 1},
+        {{"12\n", "25\n", nul + "1999\n"},
+         PROMPTS + answer("December 25, 0 AD lands on a Sunday.") + CREDIT,
+         0},
+        {{nul + "\n", "25\n", "1999\n"}, PROMPTS + IMPROPER, 1},
+    };
+    const char *const prompts[] = {
+        "Please enter month: ", "Please enter day: ", "Please enter year: "};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.lines));
+        Terminal t({KALVONT});
+        for (std::size_t k = 0; k < 3; ++k) {
+            ASSERT_TRUE(t.shows(prompts[k]));
+            ASSERT_TRUE(t.is_line_mode());
+            EXPECT_TRUE(t.still_running(100));
+            t.type(c.lines[k]);
+        }
+        ASSERT_TRUE(t.awaits_key());
+        EXPECT_TRUE(t.still_running(100));
+        t.type("x");
+        EXPECT_EQ(t.finish(), c.status);
+        EXPECT_EQ(answer_lines(t.screen), answer_lines(c.out));
+        EXPECT_EQ(t.leftover(), "");
+    }
+}
+
+// ---- Pastes at a terminal, as the same bytes through a pipe -------------------
+
+// A paste of dates, one word a line: blank lines, LF, CR and CR LF line ends,
+// lines longer than a read, lines headed by a zero byte, and a key at the
+// end. When `at_key`, it begins with the key that asks for the first date.
+// A zero byte heads a month's or a day's line (then the date is improper
+// either way) or the last year's: through a pipe the zero is every word from
+// there on and the next key, so only there do both agree.
+std::string paste(std::mt19937 &rng, bool at_key)
+{
+    auto pick = [&rng](unsigned n) { return static_cast<int>(rng() % n); };
+    auto line_end = [&] {
+        static const char *const ends[] = {"\n", "\r", "\r\n"};
+        return std::string(ends[pick(3)]);
+    };
+    std::string text;
+    if (at_key)
+        text += std::string(pick(2) ? "N" : "n") + line_end();
+    const int dates = 1 + pick(3);
+    for (int d = 0; d < dates; ++d) {
+        const bool last = d + 1 == dates;
+        const int values[3] = {1 + pick(pick(10) ? 12 : 14), 1 + pick(31), pick(60003) - 30001};
+        for (int field = 0; field < 3; ++field) {
+            for (int blank = pick(4) ? 0 : 1 + pick(2); blank > 0; --blank)
+                text += line_end();
+            if (pick(3) == 0)
+                text += std::string(1 + pick(3), ' ');
+            if ((field < 2 || last) && pick(12) == 0)
+                text += '\0';
+            const int tail = pick(6);
+            if (field == 2) {
+                // Nothing after the year's word: through a pipe a blank there
+                // would be the key. A word longer than a read keeps its first
+                // 255 bytes, zeros: year 0.
+                if (tail == 0)
+                    text += std::string(4100 + pick(900), '0');
+                text += std::to_string(values[field]);
+            } else {
+                text += std::to_string(values[field]);
+                if (tail == 0)
+                    text += std::string(4100 + pick(900), ' ');  // longer than a read
+                else if (tail == 1)
+                    text += std::string(1 + pick(4), ' ');
+            }
+            text += line_end();
+        }
+        if (!last) {
+            text += std::string(pick(2) ? "N" : "n") + line_end();
+        } else {
+            static const char *const keys[] = {"x", "y", "Q", " ", "\x1b"};
+            // A zero byte as the key, but not where it would be the last
+            // byte pending when line mode comes back: Linux then drops it as
+            // it drops a ^D's mark.
+            text += !at_key && pick(5) == 0 ? std::string(1, '\0') : std::string(keys[pick(5)]);
+        }
+    }
+    return text;
+}
+
+// Each paste, at the month's prompt and at the key prompt after a date from
+// the command line, in one write: the answers and the status are those of the
+// same bytes through a pipe. Seeds `first` to `first + count - 1`.
+void pastes_answer_as_from_a_pipe(unsigned first, unsigned count)
+{
+    for (unsigned seed = first; seed < first + count; ++seed) {
+        for (bool at_key : {false, true}) {
+            std::mt19937 rng(seed);
+            const std::string text = paste(rng, at_key);
+            SCOPED_TRACE("seed " + std::to_string(seed) + (at_key ? ", at the key prompt" : "")
+                         + ": " + ::testing::PrintToString(text.substr(0, 200)));
+            Strings argv{KALVONT};
+            if (at_key)
+                argv.insert(argv.end(), {"1", "1", "2000"});
+            const Outcome piped = run(argv, text);
+            Terminal t(argv);
+            if (at_key) {
+                ASSERT_TRUE(t.awaits_key());
+            } else {
+                ASSERT_TRUE(t.shows("Please enter month: "));
+                ASSERT_TRUE(t.is_line_mode());
+            }
+            t.type(text);
+            ASSERT_EQ(t.finish(), piped.status);
+            EXPECT_EQ(answer_lines(t.screen), answer_lines(piped.out));
+            EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        }
+    }
+}
+
+// In parts, so that a parallel ctest runs them side by side.
+TEST(Pastes, AnswerAsFromAPipeSeeds1To50)
+{
+    pastes_answer_as_from_a_pipe(1, 50);
+}
+TEST(Pastes, AnswerAsFromAPipeSeeds51To100)
+{
+    pastes_answer_as_from_a_pipe(51, 50);
+}
+TEST(Pastes, AnswerAsFromAPipeSeeds101To150)
+{
+    pastes_answer_as_from_a_pipe(101, 50);
+}
+
+TEST(Pastes, NamedPastesAnswerBothDatesAndGiveTheKey)
+{
+    // Text copied from an editor or a web page: blank lines and CR LF line
+    // ends; a year's line longer than a read, whose rest is dropped however
+    // long, and one split across reads; a zero byte as the key.
+    const std::string dec25 = "December 25, 1999 AD lands on a Saturday.\n";
+    const std::string jan1 = "January 1, 2000 AD lands on a Saturday.\n";
+    const std::string words(6000, 'w');
+    const std::string spaces(5000, ' ');
+    const Strings texts = {
+        "12\r25\r1999\r\rN\r1\r1\r2000\rx",
+        "12\r\n25\r\n1999\r\nN\r\n1\r\n1\r\n2000\r\nx",
+        "12\n\n25\n\n1999\n\n\nN\n\n1\n1\n2000\n\nx",
+        "12\r25\r1999" + spaces + "\rN\r1\r1\r2000\rx",
+        "12\r25\r1999 " + words + " " + words + "\rN\r1\r1\r2000 " + words + "\rx",
+        "12\r25" + spaces + "\r1999\r\nN\r\n1" + spaces + spaces + "\r1\r\n2000\r\n"
+            + std::string(1, '\0'),
+    };
+    for (const std::string &text : texts) {
+        for (bool at_key : {false, true}) {
+            SCOPED_TRACE(::testing::PrintToString(text.substr(0, 40))
+                         + (at_key ? ", at the key prompt" : ""));
+            const Strings argv = at_key ? Strings{KALVONT, "1", "1", "2000"} : Strings{KALVONT};
+            Terminal t(argv);
+            if (at_key)
+                ASSERT_TRUE(t.awaits_key());
+            else
+                ASSERT_TRUE(t.shows("Please enter month: "));
+            t.type(at_key ? "N\r" + text : text);
+            ASSERT_EQ(t.finish(), 0);
+            EXPECT_EQ(answer_lines(t.screen), (at_key ? jan1 : "") + dec25 + jan1);
+            EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        }
+    }
+}
+
+TEST(Pastes, AnEnterPressedAtTheKeyPromptIsAKey)
+{
+    Terminal t({KALVONT});
+    ASSERT_TRUE(t.shows("Please enter month: "));
+    t.type("12\n25\n1999\n");
+    ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
+    ASSERT_TRUE(t.awaits_key());
+    t.type("\r");
+    EXPECT_EQ(t.finish(), 0);
+    EXPECT_EQ(t.leftover(), "");
+}
+
+// ---- Key mode before the key prompt shows -------------------------------------
+
+TEST(KeyPrompt, KeyModeIsInForceBeforeItsPromptShows)
+{
+    // Output stopped by ^S before the last answer: the terminal starts it
+    // again only when key mode turns flow control off, so the key prompt can
+    // show only once key mode is in force; read at once from the terminal,
+    // it finds key mode still in force, and a Control-C pressed then is a key.
+    struct Case {
+        std::string lines, last, prompt;
+        int status;
+    };
+    const Case cases[] = {
+        {"12\n25\n", "1999\n", "New Date.\r\n\r\n\r\n", 0},
+        {"13\n1\n", "1\n", "Press a key to abort.\r\n\r\n", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.lines + c.last));
+        Terminal t({KALVONT});
+        ASSERT_TRUE(t.shows("Please enter month: "));
+        ASSERT_TRUE(t.is_line_mode());
+        t.type(c.lines);
+        ASSERT_TRUE(t.shows("Please enter year: "));
+        t.type("\x13" + c.last);  // ^S: output stops
+        ASSERT_TRUE(t.shows(c.prompt));
+        EXPECT_TRUE(key_mode(t.settings()));
+        t.type("\x03");
+        EXPECT_EQ(t.finish(), c.status);
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+    }
+}
+
+// ---- Output through pipes and files ------------------------------------------
+
+// kalvont with standard input from `in` and standard output to `out`, both
+// files; the number of write calls it made, as the kernel counts them, and
+// its status.
+struct Writes {
+    long long calls;
+    int status;
+};
+Writes count_writes(const std::string &in, const std::string &out)
+{
+    pid_t pid = fork();
+    if (pid < 0)
+        return {-1, -1};
+    if (pid == 0) {
+        int fd_in = open(in.c_str(), O_RDONLY), fd_out = open(out.c_str(), O_WRONLY | O_TRUNC);
+        if (fd_in < 0 || fd_out < 0 || dup2(fd_in, 0) < 0 || dup2(fd_out, 1) < 0)
+            _exit(126);
+        execl(KALVONT, KALVONT, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // Ended but not yet reaped: its counts are still there to read.
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0)
+        return {-1, -1};
+    const std::string io = file_text("/proc/" + std::to_string(pid) + "/io");
+    const std::size_t at = io.find("syscw: ");
+    const long long calls = at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    return {calls, WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1};
+}
+
+TEST(Output, ABatchOfDatesFromAFileToAFileIsWrittenInFewCalls)
+{
+    const std::string dir = make_temp_dir("lines_test");
+    ASSERT_FALSE(dir.empty());
+    const std::string in = dir + "/in", out = dir + "/out";
+    std::string dates;
+    const int count = 200;
+    for (int k = 0; k < count; ++k)
+        dates += std::to_string(1 + k % 12) + " " + std::to_string(1 + k % 28) + " 1999\n"
+                 + (k + 1 < count ? "N\n" : "x");
+    FILE *f = std::fopen(in.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(dates.data(), 1, dates.size(), f), dates.size());
+    ASSERT_EQ(std::fclose(f), 0);
+    f = std::fopen(out.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    const Writes w = count_writes(in, out);
+    const std::string written = file_text(out);
+    EXPECT_EQ(w.status, 0);
+    EXPECT_EQ(answer_lines(written).size() > 0, true);
+    // A buffer (1 KiB at the least) at a time, and a few more: one before
+    // each read of input and one at the end; four a date would be 800.
+    ASSERT_GE(w.calls, 1) << "no write count";
+    EXPECT_LE(w.calls, static_cast<long long>(written.size() / 1024 + 6)) << written.size();
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    rmdir(dir.c_str());
+}
+
+TEST(Output, AProgramDrivingItThroughPipesSeesEachPromptBeforeItAnswers)
+{
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+        execl(KALVONT, KALVONT, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    std::string seen;
+    // Reads until `text` is out, for at most 5 s.
+    auto shows = [&](const std::string &text) {
+        for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;) {
+            if (seen.find(text) != std::string::npos)
+                return true;
+            pollfd p{out[0], POLLIN, 0};
+            if (poll(&p, 1, 50) > 0) {
+                char block[512];
+                ssize_t got = read(out[0], block, sizeof block);
+                if (got <= 0)
+                    break;
+                seen.append(block, static_cast<std::size_t>(got));
+            }
+        }
+        return seen.find(text) != std::string::npos;
+    };
+    auto answer_with = [&](const std::string &text) {
+        ASSERT_EQ(write(in[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    const struct {
+        const char *prompt, *answer;
+    } steps[] = {
+        {"Please enter month: ", "12\n"},       {"Please enter day: ", "25\n"},
+        {"Please enter year: ", "1999\n"},      {"New Date.\n\n\n", "N"},
+        {"Please enter month: ", "1 1 2000\n"}, {"January 1, 2000 AD lands on a Saturday.", "x"},
+    };
+    for (const auto &step : steps) {
+        ASSERT_TRUE(shows(step.prompt)) << step.prompt << " not seen in " << seen;
+        seen.erase(0, seen.find(step.prompt) + std::strlen(step.prompt));
+        answer_with(step.answer);
+    }
+    close(in[1]);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+    close(out[0]);
+}
+
+}  // namespace
