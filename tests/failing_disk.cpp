@@ -36,6 +36,8 @@ extern "C" int fsync(int fd)
     return call ? call(fd) : -1;
 }
 
+// glibc names the parameters of its own with reserved words.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
     if (fails("empty write", fd, false))

@@ -31,21 +31,27 @@ using platform::temp_named;
 using platform::unblock;
 
 // Opens a directory that may be searched but not read: enough to make a file
-// in it and to name it there, not to sync it.
+// in it and to name it there, not to sync it. A system with no way to do so
+// refuses such a directory.
+int open_to_search(const char *path)
+{
 #if defined(O_SEARCH)
-constexpr int SEARCH_ONLY = O_SEARCH;
+    return open(path, O_SEARCH | O_DIRECTORY | O_CLOEXEC);
 #elif defined(O_PATH)
-constexpr int SEARCH_ONLY = O_PATH;  // Linux's
+    return open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);  // Linux's
 #else
-constexpr int SEARCH_ONLY = 0;  // none: such a directory is refused
+    (void)path;
+    errno = EACCES;
+    return -1;
 #endif
+}
 
 int dir_fd = -1;           // the directory dir_state() found, open; -1 when none is
 bool dir_read;             // opened to read, so that it can be synced
 char copy_name[PATH_MAX];  // the name the copy takes there (copy_create's `name`)
 
-// Gives temp_name's last six characters, "XXXXXX", another value at each call:
-// names from the clock and our process, tried until one is free (O_EXCL).
+// Gives temp_name's last six characters, "XXXXXX", another value at each
+// call, from the clock and our process.
 void next_temp_name()
 {
     static std::uint64_t state;
@@ -64,27 +70,34 @@ void next_temp_name()
     }
 }
 
-// How many names are tried before the copy gives up with EEXIST.
-constexpr int NAME_TRIES = 1000;
-
-// Makes the named copy, as temp_name in the directory. Called with the signals held.
-int create_named(FileError *error)
+// Gives the copy a name, temp_name with a new value for its last six
+// characters, through `take` (0, or the errno of its failure) until one is
+// free; from then on a signal that ends us removes it. Called with the signals held.
+template <typename Take> FileError take_temp_name(Take take)
 {
-    for (int tries = 0; tries < NAME_TRIES; ++tries) {
+    for (int tries = 0; tries < 1000; ++tries) {
         next_temp_name();
-        int fd = openat(dir_fd, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
+        FileError error = take();
+        if (error == EEXIST)
+            continue;
+        if (!error) {
             temp_dir = dir_fd;
             temp_named = 1;
-            return fd;
         }
-        if (errno != EEXIST) {
-            *error = errno;
-            return -1;
-        }
+        return error;
     }
-    *error = EEXIST;
-    return -1;
+    return EEXIST;
+}
+
+// Makes the named copy, as temp_name in the directory; -1 if it cannot.
+int create_named(FileError *error)
+{
+    int fd = -1;
+    *error = take_temp_name([&fd]() -> FileError {
+        fd = openat(dir_fd, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0 ? 0 : errno;
+    });
+    return fd;
 }
 
 #if defined(O_TMPFILE) && defined(__linux__)
@@ -99,27 +112,19 @@ int create_unnamed()
     return openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
-// Gives the unnamed copy `fd` the name temp_name. Called with the signals held.
+// Gives the unnamed copy `fd` the name temp_name.
 FileError name_copy(int fd)
 {
     char self[32];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    for (int tries = 0; tries < NAME_TRIES; ++tries) {
-        next_temp_name();
-        if (linkat(AT_FDCWD, self, dir_fd, temp_name, AT_SYMLINK_FOLLOW) == 0) {
-            temp_dir = dir_fd;
-            temp_named = 1;
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
+    return take_temp_name([&self]() -> FileError {
+        return linkat(AT_FDCWD, self, dir_fd, temp_name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    });
 }
 #else
 int create_unnamed()
 {
-    return -1;
+    return -1;  // every copy is named
 }
 
 FileError name_copy(int)
@@ -193,8 +198,8 @@ Dir dir_state(const char *path, FileError *error)
     close_dir();
     dir_fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     dir_read = dir_fd >= 0;
-    if (dir_fd < 0 && errno == EACCES && SEARCH_ONLY != 0)
-        dir_fd = open(path, SEARCH_ONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0 && errno == EACCES)
+        dir_fd = open_to_search(path);
     if (dir_fd >= 0)
         return Dir::found;
     *error = errno;
@@ -230,6 +235,7 @@ FileError copy_create(const char *, const char *name, File source, File *copy)
     umask(mask);
     catch_signals();
     int fd = create_unnamed();
+    // cppcheck-suppress knownConditionTrueFalse ; always so where there is no unnamed copy
     if (fd < 0) {
         sigset_t old = block_caught(false);
         FileError error = 0;
