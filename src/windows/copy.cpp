@@ -170,8 +170,9 @@ FileError copy_write(File copy, const char *data, std::size_t size)
         DWORD put;
         if (!WriteFile(handle_of(copy), data, static_cast<DWORD>(size), &put, nullptr))
             return GetLastError();
+        // Nothing written, and no reason given: another try would do the same.
         if (put == 0)
-            return ERROR_WRITE_FAULT;  // nothing written, and no reason given: another try would do the same
+            return ERROR_WRITE_FAULT;
         data += put;
         size -= put;
     }
