@@ -458,9 +458,8 @@ TEST_F(Install, ADirectorySyncThatFailsAfterTheRenameIsNoFailure)
 
 TEST_F(Install, ACopyThatFailsOnceMadeLeavesNothingBeside)
 {
-    // Longer than the file size limit below, one block: 512 bytes to dash, 1024 to bash.
+    // Longer than the file size limit below.
     write_file(here / "kalvont", std::string(std::size_t{64} << 10, 'k'), fs::perms(0755));
-    const Strings size_limited{"/bin/sh", "-c", "ulimit -f 1 && trap '' XFSZ && exec \"$@\"", "sh"};
     struct Case {
         const char *what;
         bool dir_in_place;  // a directory where the copy goes: the rename fails
@@ -476,17 +475,29 @@ TEST_F(Install, ACopyThatFailsOnceMadeLeavesNothingBeside)
         for (bool named : ways()) {
             const std::string what = std::string(c.what) + (named ? ", named" : ", unnamed");
             SCOPED_TRACE(what);
-            Strings command = install_command(named);
+            const Strings command = install_command(named);
             if (!runs_here(command, what))
                 continue;
-            if (c.size_limited)
-                command.insert(command.begin(), size_limited.begin(), size_limited.end());
             fs::remove_all(a);
             fs::create_directories(c.dir_in_place ? fs::path(a) / "kalvont" / "inside"
                                                   : fs::path(a));
+            // The child inherits the limit and SIGXFSZ ignored; this process
+            // writes no file of its own meanwhile.
+            rlimit ours{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ours), 0);
+            const rlimit limited{4096, ours.rlim_max};  // bytes
+            if (c.size_limited) {
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+                signal(SIGXFSZ, SIG_IGN);
+            }
             Outcome o = run(command, "y", path_env(a, named), here.string());
+            if (c.size_limited) {
+                signal(SIGXFSZ, SIG_DFL);
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &ours), 0);
+            }
             EXPECT_EQ(o.out,
-                      WELCOME + "Cannot copy kalvont to " + a + ": " + c.reason + "\n" + DECLINE);
+                      WELCOME + "Cannot copy kalvont to " + a + ": " + c.reason + "\n" + DECLINE)
+                << o.err;
             EXPECT_EQ(o.status, 255);
             EXPECT_EQ(names_in(a), c.dir_in_place ? Strings{"kalvont"} : Strings{});
             EXPECT_EQ(fs::is_directory(fs::path(a) / "kalvont" / "inside"), c.dir_in_place);
