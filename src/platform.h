@@ -59,7 +59,10 @@ void source_close(File source);
 enum class Dir { found, missing, not_dir, failed };
 
 // What `path` is: an existing directory, nothing (no such path), something
-// that is not a directory, or unknown (the error says why).
+// that is not a directory, or unknown (the error says why). The directory
+// found is the one that same_file, copy_create and copy_place below work in:
+// on POSIX it is opened here, and they work through it, whatever becomes of
+// the path meanwhile; elsewhere they name it again.
 Dir dir_state(const char *path, FileError *error);
 
 // Whether `path` names the file `source_name`, open as `source` (a hard link

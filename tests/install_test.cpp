@@ -1,5 +1,6 @@
 // install, end to end: each test runs it in a temporary directory holding a
 // stand-in calculator, with a PATH made for the test.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -95,9 +96,14 @@ protected:
         return vars;
     }
 
-    // Adds to `vars` the preloading of `library`.
+    // Adds to `vars` the preloading of `library`, after any preloaded already.
     static void preload(Strings &vars, const char *library)
     {
+        for (std::string &var : vars)
+            if (var.compare(0, 11, "LD_PRELOAD=") == 0) {
+                var += std::string(":") + library;
+                return;
+            }
         vars.push_back(std::string("LD_PRELOAD=") + library);
         // Under AddressSanitizer its runtime then comes second, which is harmless here.
         const char *asan = std::getenv("ASAN_OPTIONS");
@@ -105,14 +111,33 @@ protected:
                        + ":verify_asan_link_order=0");
     }
 
+    // The names that `place` holds, in order.
+    static Strings names_in(const fs::path &place)
+    {
+        Strings names;
+        for (const auto &entry : fs::directory_iterator(place))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     // The command that runs install; `named`: one that cannot make an unnamed
     // copy. A static program takes no preload (path_env): it is run without
     // the /proc through which an unnamed copy would be named.
     static Strings install_command(bool named)
     {
-        if (!named || *NO_TMPFILE != '\0')
+        if (!named || *NO_TMPFILE != '\0' || !UNNAMED_COPIES)
             return {INSTALL};
         return without_proc(INSTALL);
+    }
+
+    // The ways of making the copy, as `named` flags: unnamed where the
+    // installer can (not when built as without O_TMPFILE), and named.
+    static std::vector<bool> ways()
+    {
+        if (UNNAMED_COPIES)
+            return {false, true};
+        return {true};
     }
 
     // Whether `command` runs here: one without /proc needs user namespaces,
@@ -421,7 +446,7 @@ TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
                     word.replace(at, from.size(), to);
         return words;
     };
-    for (bool named : {false, true}) {
+    for (bool named : ways()) {
         fs::remove(fs::path(a) / "kalvont");
         const Strings install = install_command(named);
         if (!runs_here(install, named ? "mode 0300, named" : "mode 0300"))
@@ -443,15 +468,113 @@ TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
 
 TEST_F(Install, ADirectorySyncThatFailsAfterTheRenameIsNoFailure)
 {
-    if (*FAILING_DIR_SYNC == '\0')
+    if (*FAILING_DISK == '\0')
         GTEST_SKIP() << "the static installer takes no preload";
     const std::string a = dir("a");
     Strings env = path_env(a, false);
-    preload(env, FAILING_DIR_SYNC);
+    preload(env, FAILING_DISK);
+    env.push_back("FAILING_DISK=directory sync");
     Outcome o = run({INSTALL}, "y", env, here.string());
     EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+}
+
+TEST_F(Install, ACopyThatFailsOnceMadeLeavesNothingBeside)
+{
+    // Longer than the file size limit below.
+    write_file(here / "kalvont", std::string(std::size_t{64} << 10, 'k'), fs::perms(0755));
+    struct Case {
+        const char *what;
+        bool dir_in_place;  // a directory where the copy goes: the rename fails
+        bool size_limited;  // a write cut short by the limit, SIGXFSZ ignored: the next fails
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a directory in the copy's place", true, false, "Is a directory"},
+        {"a file size limit", false, true, "File too large"},
+    };
+    const std::string a = dir("a");
+    for (const Case &c : cases) {
+        for (bool named : ways()) {
+            const std::string what = std::string(c.what) + (named ? ", named" : ", unnamed");
+            SCOPED_TRACE(what);
+            const Strings command = install_command(named);
+            if (!runs_here(command, what))
+                continue;
+            fs::remove_all(a);
+            fs::create_directories(c.dir_in_place ? fs::path(a) / "kalvont" / "inside"
+                                                  : fs::path(a));
+            // The child inherits the limit and SIGXFSZ ignored; this process
+            // writes no file of its own meanwhile.
+            rlimit ours{};
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &ours), 0);
+            const rlimit limited{4096, ours.rlim_max};  // bytes
+            if (c.size_limited) {
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+                signal(SIGXFSZ, SIG_IGN);
+            }
+            Outcome o = run(command, "y", path_env(a, named), here.string());
+            if (c.size_limited) {
+                signal(SIGXFSZ, SIG_DFL);
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &ours), 0);
+            }
+            EXPECT_EQ(o.out,
+                      WELCOME + "Cannot copy kalvont to " + a + ": " + c.reason + "\n" + DECLINE)
+                << o.err;
+            EXPECT_EQ(o.status, 255);
+            EXPECT_EQ(names_in(a), c.dir_in_place ? Strings{"kalvont"} : Strings{});
+            EXPECT_EQ(fs::is_directory(fs::path(a) / "kalvont" / "inside"), c.dir_in_place);
+        }
+    }
+}
+
+TEST_F(Install, ADiskThatFailsTheCopyKeepsTheOlderOne)
+{
+    if (*FAILING_DISK == '\0')
+        GTEST_SKIP() << "the static installer takes no preload";
+    // The sync of the copy's data; a write that writes nothing, which another
+    // try would not mend.
+    const char *const faults[] = {"file sync", "empty write"};
+    const std::string a = dir("a"), older = "an older calculator\n";
+    for (const char *fault : faults) {
+        for (bool named : ways()) {
+            SCOPED_TRACE(std::string(fault) + (named ? ", named" : ", unnamed"));
+            write_file(fs::path(a) / "kalvont", older, fs::perms(0755));
+            Strings env = path_env(a, named);
+            preload(env, FAILING_DISK);
+            env.push_back(std::string("FAILING_DISK=") + fault);
+            Outcome o = run(install_command(named), "y", env, here.string());
+            EXPECT_EQ(o.out,
+                      WELCOME + "Cannot copy kalvont to " + a + ": Input/output error\n" + DECLINE);
+            EXPECT_EQ(o.status, 255);
+            EXPECT_EQ(names_in(a), Strings{"kalvont"});
+            EXPECT_EQ(contents(fs::path(a) / "kalvont"), older);
+        }
+    }
+}
+
+TEST_F(Install, APathChangedDuringTheCopyLeavesItInTheDirectoryChecked)
+{
+    if (*SWAPPED_PATH == '\0')
+        GTEST_SKIP() << "the static installer takes no preload";
+    const std::string a = dir("a"), b = dir("b"), link = (root / "link").string();
+    for (bool named : ways()) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        fs::remove(fs::path(a) / "kalvont");
+        fs::remove(link);
+        fs::create_directory_symlink(a, link);
+        Strings env = path_env(link, named);
+        preload(env, SWAPPED_PATH);
+        env.push_back("SWAP_LINK=" + link);
+        env.push_back("SWAP_TO=" + b);
+        Outcome o = run(install_command(named), "y", env, here.string());
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + link + "\n" + CLOSING);
+        EXPECT_EQ(fs::read_symlink(link), b) << "the path was not changed";
+        EXPECT_EQ(names_in(a), Strings{"kalvont"});
+        EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+        EXPECT_EQ(names_in(b), Strings{});
+    }
 }
 
 TEST_F(Install, ATerminalThatCannotClearIsNotSentTheSequence)
@@ -608,7 +731,7 @@ TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
         const std::string name =
             std::string(strsignal(c.sig)) + (c.named ? ", named" : ", unnamed");
         SCOPED_TRACE(name);
-        if (!runs_here(install_command(c.named), name))
+        if ((!c.named && !UNNAMED_COPIES) || !runs_here(install_command(c.named), name))
             continue;
         // A signal that a sanitizer's runtime handles here (and so in the
         // installer, built as this suite is) is left to it.
@@ -624,9 +747,33 @@ TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
     }
 }
 
+TEST_F(InterruptedInstall, ASignalTheCLibraryKeepsLeavesTheNamedCopyAsSigkillDoes)
+{
+    // As README.md says: these cannot be caught, and end the installer at
+    // once; an unnamed copy goes with it all the same.
+    for (int sig : {PROGRAM_KEPT_SIGNALS}) {
+        for (bool named : ways()) {
+            const std::string name = "signal " + std::to_string(sig) + (named ? ", named" : "");
+            SCOPED_TRACE(name);
+            if (!runs_here(install_command(named), name))
+                continue;
+            pid_t pid = start(named, false);
+            const std::string copy = copy_underway(pid);
+            ASSERT_NE(copy, "") << "no copy began";
+            kill(pid, sig);
+            EXPECT_EQ(status_of(pid), 128 + sig);
+            if (named) {
+                EXPECT_EQ(names_in(dest), (Strings{fs::path(copy).filename().string(), "kalvont"}));
+                fs::remove(copy);
+            }
+            expect_as_it_was();
+        }
+    }
+}
+
 TEST_F(InterruptedInstall, ControlCAtATerminalLeavesTheDestinationAsItWas)
 {
-    for (bool named : {false, true}) {
+    for (bool named : ways()) {
         SCOPED_TRACE(named ? "named" : "unnamed");
         if (!runs_here(install_command(named), "Control-C, named"))
             continue;
@@ -643,7 +790,7 @@ TEST_F(InterruptedInstall, ControlCAtATerminalLeavesTheDestinationAsItWas)
 
 TEST_F(InterruptedInstall, AHangupIgnoredStaysIgnoredDuringTheCopy)
 {
-    for (bool named : {false, true}) {
+    for (bool named : ways()) {
         SCOPED_TRACE(named ? "named" : "unnamed");
         if (!runs_here(install_command(named), "SIGHUP ignored, named"))
             continue;

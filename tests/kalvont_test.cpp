@@ -370,6 +370,20 @@ TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
     }
 }
 
+TEST(Terminal, TheSignalsTheCLibraryKeepsLeaveTheTerminalAsTheKeyPromptSetIt)
+{
+    // As README.md and the manual list them: none can be caught, and each
+    // ends the program at once; the next signal is caught again.
+    const std::vector<int> kept{PROGRAM_KEPT_SIGNALS};
+    for (int sig = kept.front(); sig <= kept.back() + 1; ++sig) {
+        Terminal t({KALVONT, "12", "25", "1999"});
+        ASSERT_TRUE(t.awaits_key());
+        kill(t.pid, sig);
+        EXPECT_EQ(t.finish(), 128 + sig) << sig;
+        EXPECT_EQ(same_settings(t.settings(), t.initial), sig > kept.back()) << sig;
+    }
+}
+
 TEST(Terminal, ASignalIgnoredWhenItStartsStaysIgnored)
 {
     signal(SIGUSR1, SIG_IGN);

@@ -1,21 +1,23 @@
-// The copy on a POSIX system: written unnamed, or under a name that a signal
-// ending us removes, then renamed into place; and PATH and the names shown,
-// which only the installer needs.
-#include "console.h"
+// The copy on a POSIX system, made in the directory that dir_state() opened,
+// through its descriptor alone: once it is open, a path swapped in between
+// cannot put the copy anywhere else. Written unnamed (Linux's O_TMPFILE) or
+// under a name that a signal ending us removes, then renamed into place.
 #include "platform.h"
 #include "posix.h"
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+volatile std::sig_atomic_t platform::temp_dir = -1;
 char platform::temp_name[PATH_MAX];
 volatile std::sig_atomic_t platform::temp_named;
 
@@ -23,41 +25,120 @@ namespace {
 
 using platform::block_caught;
 using platform::catch_signals;
+using platform::temp_dir;
 using platform::temp_name;
 using platform::temp_named;
 using platform::unblock;
 
-// Gives the unnamed copy `fd` the name temp_name, whose last six characters
-// it picks. Called with the signals held.
-FileError name_copy(int fd)
+// Opens a directory that may be searched but not read: enough to make a file
+// in it and to name it there, not to sync it. A system with no way to do so
+// refuses such a directory.
+int open_to_search(const char *path)
 {
-    char self[32];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+#if defined(O_SEARCH)
+    return open(path, O_SEARCH | O_DIRECTORY | O_CLOEXEC);
+#elif defined(O_PATH)
+    return open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);  // Linux's
+#else
+    (void)path;
+    errno = EACCES;
+    return -1;
+#endif
+}
+
+int dir_fd = -1;           // the directory dir_state() found, open; -1 when none is
+bool dir_read;             // opened to read, so that it can be synced
+char copy_name[PATH_MAX];  // the name the copy takes there (copy_create's `name`)
+
+// Gives temp_name's last six characters, "XXXXXX", another value at each
+// call, from the clock and our process.
+void next_temp_name()
+{
+    static std::uint64_t state;
+    if (state == 0) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);  // cannot fail for CLOCK_REALTIME
+        state = static_cast<std::uint64_t>(now.tv_nsec)
+                ^ static_cast<std::uint64_t>(now.tv_sec) << 30
+                ^ static_cast<std::uint64_t>(getpid()) << 40;
+    }
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     char *tail = temp_name + std::strlen(temp_name) - 6;
-    unsigned long seed = static_cast<unsigned long>(getpid());
-    for (int tries = 0; tries < 100; ++tries) {
-        std::snprintf(tail, 7, "%06lu", (seed * 100 + static_cast<unsigned long>(tries)) % 1000000);
-        if (linkat(AT_FDCWD, self, AT_FDCWD, temp_name, AT_SYMLINK_FOLLOW) == 0) {
+    for (int k = 0; k < 6; ++k) {
+        state = state * 6364136223846793005U + 1442695040888963407U;  // a 64-bit LCG
+        tail[k] = letters[(state >> 33) % (sizeof letters - 1)];
+    }
+}
+
+// Gives the copy a name, temp_name with a new value for its last six
+// characters, through `take` (0, or the errno of its failure) until one is
+// free; from then on a signal that ends us removes it. Called with the signals held.
+template <typename Take> FileError take_temp_name(Take take)
+{
+    for (int tries = 0; tries < 1000; ++tries) {
+        next_temp_name();
+        FileError error = take();
+        if (error == EEXIST)
+            continue;
+        if (!error) {
+            temp_dir = dir_fd;
             temp_named = 1;
-            return 0;
         }
-        if (errno != EEXIST)
-            return errno;
+        return error;
     }
     return EEXIST;
 }
 
-// Puts the directory's new entry on disk, so that the copy survives a crash,
-// where it can: a directory we may write and search but not read cannot be
-// opened for it. Either way the copy is in place by now, and nothing here
-// can undo that.
-void sync_dir(const char *dir)
+// Makes the named copy, as temp_name in the directory; -1 if it cannot.
+int create_named(FileError *error)
 {
-    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
+    int fd = -1;
+    *error = take_temp_name([&fd]() -> FileError {
+        fd = openat(dir_fd, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0 ? 0 : errno;
+    });
+    return fd;
+}
+
+#if defined(O_TMPFILE) && defined(__linux__)
+// Linux's unnamed copy: it has no name until it is whole, so that not even
+// SIGKILL leaves anything behind. Only where /proc/self/fd is there to name
+// it through (a chroot or a container may have no /proc), and where the file
+// system offers it; else -1.
+int create_unnamed()
+{
+    if (access("/proc/self/fd", X_OK) != 0)
+        return -1;
+    return openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives the unnamed copy `fd` the name temp_name.
+FileError name_copy(int fd)
+{
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return take_temp_name([&self]() -> FileError {
+        return linkat(AT_FDCWD, self, dir_fd, temp_name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    });
+}
+#else
+int create_unnamed()
+{
+    return -1;  // every copy is named
+}
+
+FileError name_copy(int)
+{
+    return EOPNOTSUPP;  // never called: every copy here is named when it is made
+}
+#endif
+
+// Closes the directory: the copy is in place or gone.
+void close_dir()
+{
+    if (dir_fd >= 0)
+        close(dir_fd);  // opened to search or read: nothing is lost if this fails
+    dir_fd = -1;
 }
 
 }  // namespace
@@ -109,49 +190,56 @@ void source_close(File source)
     close(static_cast<int>(source));  // read only: nothing is lost if this fails
 }
 
+// Opens the directory once, for all that follows: to read where we may (so
+// that it can be synced), else only to search it (a directory that may be
+// written and searched but not read, mode 0300).
 Dir dir_state(const char *path, FileError *error)
 {
-    struct stat st {};
-    if (stat(path, &st) == 0)
-        return S_ISDIR(st.st_mode) ? Dir::found : Dir::not_dir;
-    if (errno == ENOENT || errno == ENOTDIR)
-        return Dir::missing;
+    close_dir();
+    dir_fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    dir_read = dir_fd >= 0;
+    if (dir_fd < 0 && errno == EACCES)
+        dir_fd = open_to_search(path);
+    if (dir_fd >= 0)
+        return Dir::found;
     *error = errno;
-    return Dir::failed;
+    if (*error == ENOENT)
+        return Dir::missing;
+    if (*error != ENOTDIR)
+        return Dir::failed;
+    // ENOTDIR: the path itself, or a directory on its way, is something else.
+    struct stat st {};
+    return stat(path, &st) == 0 ? Dir::not_dir : Dir::missing;
 }
 
-bool same_file(const char *path, const char *, File source)
+bool same_file(const char *, const char *source_name, File source)
 {
     struct stat a {
     }, b{};
-    return fstat(static_cast<int>(source), &a) == 0 && stat(path, &b) == 0 && a.st_dev == b.st_dev
-           && a.st_ino == b.st_ino;
+    return fstat(static_cast<int>(source), &a) == 0 && fstatat(dir_fd, source_name, &b, 0) == 0
+           && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Unnamed (O_TMPFILE) where the file system offers it and /proc/self/fd is
-// there to name it through once it is whole (a chroot or a container may have
-// no /proc), so that not even SIGKILL leaves anything behind; else under a
-// name of its own, removed on every way out that a signal handler sees. Its
-// mode is the source's, less the umask, as cp gives it.
-FileError copy_create(const char *dir, const char *name, File source, File *copy)
+// Unnamed where Linux offers it (create_unnamed), else under a name of its
+// own, removed on every way out that a signal handler sees. Its mode is the
+// source's, less the umask, as cp gives it.
+FileError copy_create(const char *, const char *name, File source, File *copy)
 {
     struct stat st {};
     if (fstat(static_cast<int>(source), &st) != 0)
         return errno;
-    if (std::snprintf(temp_name, sizeof temp_name, "%s/.%s.XXXXXX", dir, name)
-        >= int{sizeof temp_name})
+    if (std::snprintf(temp_name, sizeof temp_name, ".%s.XXXXXX", name) >= int{sizeof temp_name}
+        || std::snprintf(copy_name, sizeof copy_name, "%s", name) >= int{sizeof copy_name})
         return ENAMETOOLONG;
     mode_t mask = umask(0);
     umask(mask);
     catch_signals();
-    int fd = -1;
-    if (access("/proc/self/fd", X_OK) == 0)
-        fd = open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = create_unnamed();
+    // cppcheck-suppress knownConditionTrueFalse ; always so where there is no unnamed copy
     if (fd < 0) {
         sigset_t old = block_caught(false);
-        fd = mkstemp(temp_name);
-        FileError error = errno;
-        temp_named = fd >= 0;
+        FileError error = 0;
+        fd = create_named(&error);
         unblock(old);
         if (fd < 0)
             return error;
@@ -173,20 +261,22 @@ FileError copy_write(File copy, const char *data, std::size_t size)
             continue;
         if (put < 0)
             return errno;
+        if (put == 0)
+            return EIO;  // nothing written, and no reason given: another try would do the same
         data += put;
         size -= static_cast<std::size_t>(put);
     }
     return 0;
 }
 
-FileError copy_place(File copy, const char *dir, const char *target)
+FileError copy_place(File copy, const char *, const char *)
 {
     int fd = static_cast<int>(copy);
     FileError error = fsync(fd) == 0 ? 0 : errno;  // on disk before it takes the name
     sigset_t old = block_caught(false);
     if (!error && !temp_named)
         error = name_copy(fd);
-    if (!error && rename(temp_name, target) != 0)
+    if (!error && renameat(dir_fd, temp_name, dir_fd, copy_name) != 0)
         error = errno;
     if (!error)
         temp_named = 0;  // it is the copy in place now
@@ -197,7 +287,12 @@ FileError copy_place(File copy, const char *dir, const char *target)
     }
     // Its data was put on disk before the rename: a failing close loses nothing.
     close(fd);
-    sync_dir(dir);
+    // The directory's new entry on disk, so that the copy survives a crash,
+    // where the directory could be opened to read. Either way the copy is in
+    // place by now, and nothing here can undo that.
+    if (dir_read)
+        fsync(dir_fd);
+    close_dir();
     return 0;
 }
 
@@ -206,7 +301,8 @@ void copy_drop(File copy)
     close(static_cast<int>(copy));  // its data is not wanted
     sigset_t old = block_caught(false);
     if (temp_named)
-        unlink(temp_name);  // a failure is already being reported; nothing more to say
+        unlinkat(dir_fd, temp_name, 0);  // a failure is already being reported; nothing more to say
     temp_named = 0;
     unblock(old);
+    close_dir();
 }

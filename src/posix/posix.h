@@ -7,8 +7,10 @@
 
 namespace platform {
 
-// The new copy's name while it has one (see copy_create), which is while
-// temp_named is set: a signal that ends us removes it.
+// The new copy's name in the directory open as temp_dir while it has one (see
+// copy_create), which is while temp_named is set: a signal that ends us
+// removes it.
+extern volatile std::sig_atomic_t temp_dir;
 extern char temp_name[PATH_MAX];
 extern volatile std::sig_atomic_t temp_named;
 

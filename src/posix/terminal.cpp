@@ -159,7 +159,7 @@ void on_signal(int sig)
     sigaddset(&just_sig, sig);
     if (sig != SIGTSTP && sig != SIGTTIN && sig != SIGTTOU) {
         if (platform::temp_named)
-            unlink(platform::temp_name);
+            unlinkat(platform::temp_dir, platform::temp_name, 0);
         // Dies of the signal as soon as the handler returns and unblocks it.
         raise(sig);
         return;

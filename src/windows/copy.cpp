@@ -170,6 +170,9 @@ FileError copy_write(File copy, const char *data, std::size_t size)
         DWORD put;
         if (!WriteFile(handle_of(copy), data, static_cast<DWORD>(size), &put, nullptr))
             return GetLastError();
+        // Nothing written, and no reason given: another try would do the same.
+        if (put == 0)
+            return ERROR_WRITE_FAULT;
         data += put;
         size -= put;
     }
@@ -201,8 +204,9 @@ FileError copy_place(File copy, const char *, const char *target)
             return error;
         }
     }
-    if (!CloseHandle(file) && !error)
-        error = GetLastError();
+    // Moved, the copy is in place, its data flushed before: a failing close
+    // loses nothing of it. Not moved, it is marked, and goes with the handle.
+    CloseHandle(file);
     return error;
 }
 
