@@ -97,12 +97,23 @@ void input_drop_line()
 bool input_key_ahead(int *key)
 {
     int c;
-    while (in_answer && (c = peek(false)) != KEY_END)
-        take(c);
-    // A line whose end has not come yet ends here: the key read from the
-    // keyboard next closes the answer, and the next discard must not drop a
-    // line typed after it.
-    in_answer = false;
+    for (;;) {
+        while (in_answer && (c = peek(false)) != KEY_END)
+            take(c);
+        if (!in_answer)
+            break;
+        // The answer's line goes on past what input holds: a paste longer
+        // than the terminal keeps, its rest still coming. That rest comes as
+        // keys now, and is dropped up to its line end.
+        int second;
+        c = keyboard_key(&second);
+        if (c == KEY_END) {
+            *key = c;
+            return true;
+        }
+        if (is_line_end(c))
+            in_answer = false;
+    }
     *key = key_from(false);
     return *key != KEY_END;
 }

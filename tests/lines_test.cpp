@@ -231,6 +231,25 @@ TEST(Pastes, NamedPastesAnswerBothDatesAndGiveTheKey)
     }
 }
 
+TEST(Pastes, AnAnswersLineStillComingAtTheKeyPromptIsDroppedToItsEnd)
+{
+    // A paste longer than the terminal keeps comes in parts: here the year's
+    // line is cut where the first part ends, and its rest comes only once the
+    // key prompt is up. That rest is still the answer's line, dropped up to
+    // its end; the key is the byte after it, as through a pipe.
+    Terminal t({KALVONT, "1", "1", "2000"});
+    ASSERT_TRUE(t.awaits_key());
+    t.type("N\r12\r25\r1999 www");
+    ASSERT_TRUE(t.shows("December 25, 1999 AD lands on a Saturday."));
+    ASSERT_TRUE(t.awaits_key());
+    t.type("www\rN\r1\r1\r2000\rx");
+    ASSERT_EQ(t.finish(), 0);
+    EXPECT_EQ(answer_lines(t.screen), "January 1, 2000 AD lands on a Saturday.\n"
+                                      "December 25, 1999 AD lands on a Saturday.\n"
+                                      "January 1, 2000 AD lands on a Saturday.\n");
+    EXPECT_TRUE(same_settings(t.settings(), t.initial));
+}
+
 TEST(Pastes, AnEnterPressedAtTheKeyPromptIsAKey)
 {
     Terminal t({KALVONT});

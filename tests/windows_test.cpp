@@ -449,6 +449,38 @@ TEST(Windows, TheWholeRestOfALineLongerThanTheBufferIsDropped)
     EXPECT_EQ(t.finish(), 0);
 }
 
+// The screen after the first answer's key prompt: what the next date shows.
+std::string after_first_answer(const std::string &screen)
+{
+    const std::string p = plain(screen);
+    const std::size_t at = p.find("New Date.");
+    return at == std::string::npos ? std::string() : p.substr(at);
+}
+
+TEST(Windows, TheRestOfAYearsLineLongerThanTheBufferIsNoNextAnswer)
+{
+    // The year's line is longer than the buffer: its rest, waiting in the
+    // console's line when the key prompt comes, is dropped there, and the
+    // next date's lines answer it.
+    Terminal t(putting_keys(KALVONT_EXE, {event('N', 49, 'n', 0), X_KEY}), wine_env());
+    auto answer_with = [&t](const std::string &prompt, const std::string &line, auto view) {
+        ASSERT_TRUE(t.shows(prompt, view, 20000)) << plain(t.screen);
+        ASSERT_TRUE(t.is_raw());
+        t.type(line);
+    };
+    answer_with("Please enter month: ", "12\r", plain);
+    answer_with("Please enter day: ", "25\r", plain);
+    answer_with("Please enter year: ", "1999" + std::string(4200, ' ') + "9\r", plain);
+    answer_with("Please enter month: ", "1\r", after_first_answer);
+    answer_with("Please enter day: ", "1\r", after_first_answer);
+    answer_with("Please enter year: ", "2000\r", after_first_answer);
+    ASSERT_TRUE(t.shows("console mode kept", plain)) << plain(t.screen);
+    const std::string shown = plain(t.screen);
+    EXPECT_NE(shown.find("December 25, 1999 AD lands on a Saturday."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("January 1, 2000 AD lands on a Saturday."), std::string::npos) << shown;
+    EXPECT_EQ(t.finish(), 0);
+}
+
 class WindowsInstall : public ::testing::Test {
 protected:
     void SetUp() override

@@ -153,10 +153,19 @@ int keyboard_key(int *second)
     return key;
 }
 
+namespace {
+
+bool line_goes_on;  // the last read at the console filled the buffer before its line's end
+
+}  // namespace
+
 // A read in line mode returns once Enter is among the keys typed: only then
-// is a line waiting.
+// is a line waiting; and the rest of a line longer than the last read waits
+// in the console's line.
 bool input_waiting()
 {
+    if (line_goes_on)
+        return true;
     INPUT_RECORD records[128];
     DWORD got;
     if (!PeekConsoleInputA(input_handle(), records, 128, &got))
@@ -209,8 +218,11 @@ std::size_t read_head(char *buf, std::size_t size)
 // read.
 std::size_t input_read(char *buf, std::size_t size)
 {
-    if (keyboard_is_input())
-        return read_input(buf, size);
+    if (keyboard_is_input()) {
+        std::size_t got = read_input(buf, size);
+        line_goes_on = got == size && buf[got - 1] != '\n';
+        return got;
+    }
     static bool head_read, ended;
     if (ended)
         return 0;
