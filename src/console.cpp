@@ -89,7 +89,16 @@ int console_key()
     if (!keyboard_is_input())
         return input_key();
     int key;
-    return input_key_ahead(&key) ? key : keyboard_key(&second);
+    while (!input_key_ahead(&key)) {
+        if (!input_line_open())
+            return keyboard_key(&second);
+        key = keyboard_key(&second);  // the answer's line, still coming: dropped
+        second = -1;
+        if (key == KEY_END)
+            return key;
+        input_line_key(key);
+    }
+    return key;
 }
 
 void console_discard()

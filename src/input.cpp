@@ -97,25 +97,23 @@ void input_drop_line()
 bool input_key_ahead(int *key)
 {
     int c;
-    for (;;) {
-        while (in_answer && (c = peek(false)) != KEY_END)
-            take(c);
-        if (!in_answer)
-            break;
-        // The answer's line goes on past what input holds: a paste longer
-        // than the terminal keeps, its rest still coming. That rest comes as
-        // keys now, and is dropped up to its line end.
-        int second;
-        c = keyboard_key(&second);
-        if (c == KEY_END) {
-            *key = c;
-            return true;
-        }
-        if (is_line_end(c))
-            in_answer = false;
-    }
+    while (in_answer && (c = peek(false)) != KEY_END)
+        take(c);
+    if (in_answer)
+        return false;
     *key = key_from(false);
     return *key != KEY_END;
+}
+
+bool input_line_open()
+{
+    return in_answer;
+}
+
+void input_line_key(int key)
+{
+    if (is_line_end(key))
+        in_answer = false;
 }
 
 void input_restart()

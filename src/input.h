@@ -23,10 +23,15 @@ void input_drop_line();
 // what input already holds (the buffer, and what the keyboard has waiting) as
 // a pipe gives it: the rest of the answer's line is dropped, however long,
 // line ends are skipped, and the next byte is taken into *key. False when
-// input holds no such byte: the key is then the keyboard's. Waits only while
-// the answer's line has not ended: its rest, still coming, is read from the
-// keyboard as keys and dropped up to its end (*key is KEY_END if input ends).
+// input holds no such byte: the key is then the keyboard's. Never waits.
 bool input_key_ahead(int *key);
+
+// Whether the answer's line goes on past all that input holds: a paste longer
+// than the terminal keeps, whose rest is still coming. The keyboard's keys
+// are then that rest, to be dropped, each given to input_line_key(), until
+// one that ends the line.
+bool input_line_open();
+void input_line_key(int key);
 
 // Standard input as at the start, its end not yet seen: for a harness that
 // runs the programs more than once in one process.
