@@ -160,7 +160,7 @@ TEST(Windows, RedirectedInputIsReadAsATextFile)
             Outcome o = fed(KALVONT_EXE, c.input, from_file, dir, wine_env());
             const std::string what = (from_file ? "from a file: " : "through a pipe: ")
                                      + ::testing::PrintToString(c.input.substr(0, 40));
-            EXPECT_EQ(o.out, crlf(c.out)) << what;
+            EXPECT_EQ(o.out, crlf(c.out)) << what << "\nstandard error: " << o.err;
             EXPECT_EQ(o.status, c.status) << what;
         }
     fs::remove_all(dir);
