@@ -33,8 +33,9 @@ bool input_key_ahead(int *key);
 bool input_line_open();
 void input_line_key(int key);
 
-// Standard input as at the start, its end not yet seen: for a harness that
-// runs the programs more than once in one process.
+// Standard input as at the start, its end not yet seen. Only the fuzz
+// harness calls it (tests/fuzz/fuzz_console.cpp), which runs the programs
+// many times in one process; each program reads its input once.
 void input_restart();
 
 // Whether standard input is the keyboard, asked of the platform once.

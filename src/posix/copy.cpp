@@ -1,6 +1,7 @@
-// The copy on a POSIX system, made in the directory that dir_state() opened,
-// through its descriptor alone: once it is open, a path swapped in between
-// cannot put the copy anywhere else. Written unnamed (Linux's O_TMPFILE) or
+// The copy's file calls on a POSIX system, and the texts of their errors: the
+// source read, and the copy made in the directory that dir_state() opened,
+// through its descriptor alone, so that a path swapped in between cannot put
+// the copy anywhere else. Written unnamed (Linux's O_TMPFILE) or
 // under a name that a signal ending us removes, then renamed into place.
 #include "platform.h"
 #include "posix.h"

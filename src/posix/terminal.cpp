@@ -28,7 +28,6 @@ bool hung_up;  // the terminal has gone: no more keys
 // ---- Keys from a terminal -------------------------------------------------
 
 constexpr int ESC_WAIT_MS = 75;  // an Escape with nothing after it this long is the key itself
-constexpr int TIMED_OUT = -2;
 
 termios saved;                          // the settings to put back after a key
 termios keymode;                        // the settings while a key is awaited
@@ -284,7 +283,8 @@ bool is_terminal(int fd)
 }
 
 // One byte from the terminal, waiting at most `wait_ms` (-1: for ever);
-// TIMED_OUT, or KEY_END when the terminal has ended or hung up.
+// NO_BYTE when none came in that time, KEY_END (the same) when the terminal
+// has ended or hung up.
 int terminal_byte(int wait_ms)
 {
     if (pushed_back >= 0) {
@@ -301,7 +301,7 @@ int terminal_byte(int wait_ms)
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready == 0)
-                return TIMED_OUT;
+                return NO_BYTE;
             // ready < 0 or a hangup: the read below says which
         }
         unsigned char c;
@@ -341,7 +341,7 @@ int keyboard_key(int *second)
     KeyState key;
     int c = terminal_byte(-1);
     for (;;) {
-        key = key_step(key, c < 0 ? NO_BYTE : c);
+        key = key_step(key, c);
         if (key.stage == KeyState::Stage::done)
             break;
         c = terminal_byte(ESC_WAIT_MS);
