@@ -32,5 +32,10 @@ bool input_key_ahead(int *key);
 // runs the programs more than once in one process.
 void input_restart();
 
+// One key from the keyboard, as the platform's key_read() gives it. Writes
+// out all that has been printed once key mode is in force, so that whatever
+// is pressed once the prompt shows is a key.
+int keyboard_key(int *second);
+
 // Whether standard input is the keyboard, asked of the platform once.
 bool keyboard_is_input();

@@ -76,6 +76,11 @@ const char *console_env(const char *name)
     return std::getenv(name);
 }
 
+bool print_utf8_direct()
+{
+    return false;
+}
+
 void print_utf8(const char *text, std::size_t size)
 {
     fuzz::output.append(text, size);
@@ -113,6 +118,11 @@ bool input_is_keyboard()
 bool input_waiting()
 {
     return fuzz::from_keyboard && fuzz::in_left > 0;
+}
+
+bool screen_clears()
+{
+    return true;
 }
 
 void clear_screen()
