@@ -96,8 +96,8 @@ void input_drop_line()
 
 bool input_key_ahead(int *key)
 {
-    int c;
     for (;;) {
+        int c;
         while (in_answer && (c = peek(false)) != KEY_END)
             take(c);
         if (!in_answer)

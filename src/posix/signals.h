@@ -20,7 +20,7 @@ struct SignalHooks {
 // does nothing), and catches, once, what can end or stop us and SIGCONT: the
 // signals at their default by then. Called before the owner first changes
 // what its hooks put right, with the signals not blocked.
-void catch_signals(const SignalHooks &hooks);
+void catch_signals(const SignalHooks &owner);
 
 // Blocks what we catch, so that what a hook looks at and the flag that says
 // it is there change together; returns the mask to put back. SIGTTOU stays

@@ -71,6 +71,11 @@ void console_printf(const char *format, ...)  // NOLINT(cert-dcl50-cpp)
 
 void console_flush() {}
 
+bool console_flushed()
+{
+    return true;
+}
+
 const char *console_env(const char *name)
 {
     return std::getenv(name);
@@ -114,6 +119,19 @@ bool input_is_keyboard()
 {
     return false;
 }
+
+// The keyboard beyond the bytes given: none, as though input had ended.
+bool key_mode_enter()
+{
+    return true;
+}
+
+int key_read(int *)
+{
+    return KEY_END;
+}
+
+void key_mode_leave() {}
 
 bool input_waiting()
 {
