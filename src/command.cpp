@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "format.h"
 #include "paths.h"
 #include "platform.h"
 
@@ -65,6 +66,8 @@ void print_shown(const char *text, std::size_t size)
         while (k + run < size && (n = shown_length(bytes + k + run, size - k - run)) > 0)
             run += n;
         if (run > 0) {
+            if (print_utf8_direct())
+                console_flush();  // what was printed before comes first
             print_utf8(text + k, run);
             k += run;
             continue;
@@ -225,7 +228,10 @@ bool console_run(const char *command, std::size_t size)
     const char *dir;
     bool ok;
     if (ended && std::strcmp(command, "cls") == 0) {
-        clear_screen();
+        if (screen_clears()) {
+            console_flush();  // what was printed before is cleared too
+            clear_screen();
+        }
         ok = true;
     } else if (split_copy(command, length, file, sizeof file, &dir)) {
         if (ended) {

@@ -5,24 +5,17 @@
 
 #include <cstddef>
 
+#include "platform.h"  // KEY_END, console_env
+
 // Defined by each program: its name, for the one message the console itself writes.
 extern const char program_name[];
-
-// A key that console_key() returns once standard input has ended or failed.
-// It is none of the keys that answer a question ('N', 'n', 'y', 'Y').
-constexpr int KEY_END = -1;
 
 // Prints text to standard output, which is written out when a read is about
 // to wait (for a word or a key) and at the end. console_printf takes printf's %d, %u, %ld,
 // %lu, %s, %c and %% (no flags, widths or precisions); any other conversion
-// is printed as it stands.
+// is printed as it stands (console_format, in format.h, formats into a buffer).
 void console_print(const char *text);
 void console_printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-
-// As console_printf, into `buf` as snprintf does: at most size - 1 bytes and a
-// zero byte (none when size is 0); returns the length of the whole text.
-int console_format(char *buf, std::size_t size, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
 
 // Writes out all that has been printed; if standard output cannot be written,
 // says so on standard error and ends the process with status 2.
@@ -57,11 +50,6 @@ void console_discard();
 // the rest of a longer word is dropped. Returns false, `buf` untouched, when
 // input ended before a word began.
 bool console_word(char *buf, std::size_t size);
-
-// The value of the environment variable `name`, or null when it is not set;
-// each platform provides it, as it does platform.h's calls. On Windows it is
-// UTF-8, whatever the code page, so that any directory's name comes through.
-const char *console_env(const char *name);
 
 // The command interpreter: "cls" clears the screen; "COPY <file>  <directory>"
 // copies a file into a directory (empty: the current one), replacing any older

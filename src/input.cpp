@@ -122,6 +122,21 @@ void input_restart()
     in_answer = ended = false;
 }
 
+int keyboard_key(int *second)
+{
+    bool in_mode = key_mode_enter();
+    if (!console_flushed()) {
+        if (in_mode)
+            key_mode_leave();
+        console_flush();  // says why, and ends
+    }
+    if (!in_mode)
+        return KEY_END;
+    int key = key_read(second);
+    key_mode_leave();
+    return key;
+}
+
 bool keyboard_is_input()
 {
     static int keyboard = -1;  // -1 until asked

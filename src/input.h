@@ -38,5 +38,10 @@ void input_line_key(int key);
 // many times in one process; each program reads its input once.
 void input_restart();
 
+// One key from the keyboard, as the platform's key_read() gives it. Writes
+// out all that has been printed once key mode is in force, so that whatever
+// is pressed once the prompt shows is a key.
+int keyboard_key(int *second);
+
 // Whether standard input is the keyboard, asked of the platform once.
 bool keyboard_is_input();

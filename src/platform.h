@@ -1,35 +1,61 @@
-// What each platform's console file provides to the parts every console
-// shares (console.cpp, input.cpp, command.cpp).
+// What each platform provides to the parts every console shares
+// (console.cpp, input.cpp, command.cpp, the programs). The seam runs one way:
+// a platform calls nothing of theirs, and all that has been printed is
+// written out by them before a call that writes past standard output's buffer.
 #pragma once
 
 #include <cstddef>
 
+// A key that console_key() and key_read() return once standard input has
+// ended or failed. It is none of the keys that answer a question ('N', 'n',
+// 'y', 'Y').
+constexpr int KEY_END = -1;
+
+// Whether standard input is the keyboard: a terminal, or a console window.
+// The answer holds for the run: input.cpp asks once (keyboard_is_input()),
+// and a platform whose reads differ at the keyboard keeps its own.
+bool input_is_keyboard();
+
 // One read of what standard input has, at most `size` bytes; 0 at the end of
 // input or on an error (input.cpp then reads no more).
 std::size_t input_read(char *buf, std::size_t size);
-
-// Whether standard input is the keyboard: a terminal, or a console window
-// (input.cpp asks once, as keyboard_is_input()).
-bool input_is_keyboard();
 
 // Whether input_read() at the keyboard would return at once, with bytes
 // typed or pasted ahead, rather than wait for the user. Asked only of the
 // keyboard, before a key prompt.
 bool input_waiting();
 
-// One key from the keyboard, without echo and without Enter. A key with two
-// codes returns 0 and puts the second (a PC scan code) in `second`. Writes
-// out all that has been printed once the keyboard gives keys (key mode is in
-// force), so that whatever is pressed once the prompt shows is a key.
-int keyboard_key(int *second);
+// A key from the keyboard in three steps, so that the caller writes out all
+// that has been printed once key mode is in force, and whatever is pressed
+// once the prompt shows is a key (input.cpp's keyboard_key()):
+// key_mode_enter() puts the keyboard in key mode (no echo, no Enter, ^C a
+// key), false if it cannot (the keyboard has gone: there is no key);
+// key_read() reads one key in it: a key with two codes returns 0 and puts the
+// second (a PC scan code) in `second`; KEY_END if the keyboard has gone;
+// key_mode_leave() puts back the mode the keyboard had.
+bool key_mode_enter();
+int key_read(int *second);
+void key_mode_leave();
 
-// Clears the screen when standard output is a terminal or a console.
+// Whether standard output is a screen that clear_screen() clears: a terminal
+// that can move its cursor, or a console.
+bool screen_clears();
+
+// Clears that screen, once all that has been printed is written out.
 void clear_screen();
 
 // Prints `size` bytes of text that may hold any character (a directory's
 // name, as console_env gives it) as the console shows it: the bytes as they
 // are, but at a Windows console, which takes UTF-16, the UTF-8 converted.
+// Where print_utf8_direct(), it writes to the console itself, past what has
+// been printed and not yet written out: the caller writes that out first.
 void print_utf8(const char *text, std::size_t size);
+bool print_utf8_direct();
+
+// The value of the environment variable `name`, or null when it is not set.
+// On Windows it is UTF-8, whatever the code page, so that any directory's
+// name comes through.
+const char *console_env(const char *name);
 
 // The files COPY works on (command.cpp builds the copy from these), small
 // enough for any platform's own file calls.

@@ -1,4 +1,4 @@
-// The DOS console's file errors as the installer words them, its console.cpp
+// The DOS console's file errors as the installer words them, its copy.cpp
 // built for the host over a DOS that refuses every call: the texts that DOS's
 // code alone would get wrong.
 #include <cstring>
@@ -10,13 +10,12 @@
 #include "file_error.h"
 #include "platform.h"
 
-// The DOS the console calls: none of it is reached by the texts.
+// The DOS the copy calls: none of it is reached by the texts.
 bool dos_call(Regs &r)
 {
     r.ax = 1;  // invalid function
     return true;
 }
-void bios_video(Regs &) {}
 unsigned short device_info(unsigned short)
 {
     return 0;
@@ -25,13 +24,6 @@ unsigned short dos_write(unsigned short, const char *, __SIZE_TYPE__)
 {
     return 1;
 }
-// What the shared console gives it.
-bool keyboard_is_input()
-{
-    return false;
-}
-void console_flush() {}
-
 namespace {
 
 TEST(DosConsole, AFileNotCreatedIsToldFromAMissingOneByDosCode)

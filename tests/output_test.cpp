@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "console.h"
+#include "format.h"
 
 const char program_name[] = "output_test";
 

@@ -30,7 +30,7 @@ unsigned short device_info(unsigned short handle)
 unsigned short dos_write(unsigned short handle, const char *data, __SIZE_TYPE__ n)
 {
     while (n > 0) {
-        auto part = static_cast<unsigned short>(n < 0xFFFF ? n : 0xFFFF);  // DOS counts in 16 bits
+        unsigned short part = count16(n);
         Regs r{0x4000, handle, part, near(data), 0, 0};
         if (dos_call(r))
             return r.ax;

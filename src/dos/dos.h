@@ -20,6 +20,12 @@ template <typename T> unsigned short near(T *p)
     return static_cast<unsigned short>(reinterpret_cast<__UINTPTR_TYPE__>(p));
 }
 
+// A byte count as DOS takes it, 16 bits: at most 65535.
+inline unsigned short count16(__SIZE_TYPE__ n)
+{
+    return static_cast<unsigned short>(n < 0xFFFF ? n : 0xFFFF);
+}
+
 // IOCTL 4400h: the device information word of `handle`, or 0 on an error.
 unsigned short device_info(unsigned short handle);
 

@@ -4,12 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console.h"
 #include "platform.h"
 
 const char *console_env(const char *name)
 {
     return std::getenv(name);
+}
+
+bool print_utf8_direct()
+{
+    return false;  // through standard output, in order with all else printed
 }
 
 void print_utf8(const char *text, std::size_t size)

@@ -4,8 +4,9 @@
 // the copy anywhere else. Written unnamed (Linux's O_TMPFILE) or
 // under a name that a signal ending us removes, then renamed into place.
 #include "platform.h"
-#include "posix.h"
+#include "signals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -18,18 +19,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-volatile std::sig_atomic_t platform::temp_dir = -1;
-char platform::temp_name[PATH_MAX];
-volatile std::sig_atomic_t platform::temp_named;
-
 namespace {
 
 using platform::block_caught;
-using platform::catch_signals;
-using platform::temp_dir;
-using platform::temp_name;
-using platform::temp_named;
 using platform::unblock;
+
+// The new copy's name in the directory open as temp_dir while it has one (see
+// copy_create), which is while temp_named is set: a signal that ends us
+// removes it (remove_named).
+volatile std::sig_atomic_t temp_dir = -1;
+char temp_name[PATH_MAX];
+volatile std::sig_atomic_t temp_named;
+
+// A signal's hook, as it ends us: the half-written named copy removed.
+void remove_named()
+{
+    if (temp_named) {
+        std::atomic_signal_fence(std::memory_order_acquire);
+        unlinkat(temp_dir, temp_name, 0);
+    }
+}
+
+const platform::SignalHooks hooks = {nullptr, nullptr, remove_named};
 
 // Opens a directory that may be searched but not read: enough to make a file
 // in it and to name it there, not to sync it. A system with no way to do so
@@ -83,6 +94,8 @@ template <typename Take> FileError take_temp_name(Take take)
             continue;
         if (!error) {
             temp_dir = dir_fd;
+            // The name and its directory are whole before a handler, seeing the flag, removes it.
+            std::atomic_signal_fence(std::memory_order_release);
             temp_named = 1;
         }
         return error;
@@ -234,7 +247,7 @@ FileError copy_create(const char *, const char *name, File source, File *copy)
         return ENAMETOOLONG;
     mode_t mask = umask(0);
     umask(mask);
-    catch_signals();
+    platform::catch_signals(hooks);
     int fd = create_unnamed();
     // cppcheck-suppress knownConditionTrueFalse ; always so where there is no unnamed copy
     if (fd < 0) {

@@ -1,11 +1,11 @@
 // The console on a POSIX system: a terminal, or whatever standard input and
-// output have been redirected to; the signals that must not leave the terminal
-// in key mode or a half-written copy behind.
-#include "console.h"
+// output have been redirected to; key mode, which a signal must not leave
+// behind (signals.cpp runs this file's hooks).
 #include "keys.h"
 #include "platform.h"
-#include "posix.h"
+#include "signals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -34,45 +34,6 @@ termios keymode;                        // the settings while a key is awaited
 volatile std::sig_atomic_t in_keymode;  // a key is awaited: the terminal is, or goes, in key mode
 volatile std::sig_atomic_t have_mode;   // `saved` was read, in the foreground, for this key
 int pushed_back = -1;                   // a byte read after a key that began the next one
-
-// Those that stop the process; every other signal we catch ends it. We catch
-// those that are at their default when the first key is awaited or the first
-// copy begins.
-constexpr int STOPPING[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-sigset_t caught;  // all we catch, SIGCONT too: blocked in each handler and around each mode change
-sigset_t caught_but_ttou;  // the same but SIGTTOU (built, not taken out: one call fewer to link)
-
-// Calls `each` for every signal whose default is to end the process, with or
-// without a core.
-template <typename Each> void for_each_ending(Each each)
-{
-    static const int fixed[] = {
-        SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
-        SIGVTALRM, SIGPROF, SIGABRT, SIGSYS,  SIGTRAP, SIGBUS,  SIGSEGV, SIGFPE,  SIGILL,
-#ifdef SIGIO
-        SIGIO,  // SIGPOLL, where both exist
-#endif
-#ifdef SIGPWR
-        SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-        SIGSTKFLT,
-#endif
-#ifdef SIGEMT
-        SIGEMT,
-#endif
-#ifdef SIGLOST
-        SIGLOST,
-#endif
-    };
-    for (int sig : fixed)
-        each(sig);
-#ifdef SIGRTMIN
-    // The real-time signals, but for those the C library keeps for itself.
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
-        each(sig);
-#endif
-}
 
 // Whether another process group has the terminal: then its settings are not ours to change.
 bool in_background()
@@ -124,6 +85,7 @@ bool take_terminal()
     if (tcgetattr(STDIN_FILENO, &saved) != 0)
         return false;
     keymode = key_mode_of(saved);
+    std::atomic_signal_fence(std::memory_order_release);  // a handler that sees have_mode sees both
     have_mode = 1;
     // TCSANOW, not TCSAFLUSH: keys typed ahead are kept, as on a console.
     return tcsetattr(STDIN_FILENO, TCSANOW, &keymode) == 0;
@@ -135,115 +97,35 @@ void resume_keymode()
 {
     if (!in_keymode)
         return;
-    if (have_mode)
+    if (have_mode) {
+        std::atomic_signal_fence(std::memory_order_acquire);
         set_mode(keymode);
-    else
+    } else {
         take_terminal();  // a failure shows at the read
-}
-
-// Restores the terminal, then lets the signal do what it would have done:
-// end the process, the half-written copy removed first, or stop it and, once
-// continued, take key mode back.
-void on_signal(int sig)
-{
-    int saved_errno = errno;
-    if (in_keymode && have_mode)
-        set_mode(saved);
-    struct sigaction ours {};
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigaction(sig, &dfl, &ours);
-    sigset_t just_sig;
-    sigemptyset(&just_sig);
-    sigaddset(&just_sig, sig);
-    if (sig != SIGTSTP && sig != SIGTTIN && sig != SIGTTOU) {
-        if (platform::temp_named)
-            unlinkat(platform::temp_dir, platform::temp_name, 0);
-        // Dies of the signal as soon as the handler returns and unblocks it.
-        raise(sig);
-        return;
     }
-    sigprocmask(SIG_UNBLOCK, &just_sig, nullptr);
-    raise(sig);  // stops here until SIGCONT
-    // cppcheck-suppress unreachableCode ; raise() returns, here once continued
-    sigprocmask(SIG_BLOCK, &just_sig, nullptr);
-    sigaction(sig, &ours, nullptr);
-    resume_keymode();
-    errno = saved_errno;
 }
 
-// Continued after any stop (SIGSTOP too), the shell has put its own settings back.
-void on_continue(int)
+// A signal's hooks: the terminal put back before we stop or end, and key
+// mode taken back once we are continued.
+void put_back()
 {
-    int saved_errno = errno;
-    resume_keymode();
-    errno = saved_errno;
+    if (in_keymode && have_mode) {
+        std::atomic_signal_fence(std::memory_order_acquire);
+        set_mode(saved);
+    }
 }
 
-// Catches `sig` with `handler` if it is at its default: one ignored (as under
-// nohup) or already handled (a sanitizer's) is left as it is.
-void catch_signal(int sig, void (*handler)(int))
-{
-    struct sigaction old {};
-    // sigaction fails only for a signal that cannot be caught; these can.
-    if (sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO)
-        || old.sa_handler != SIG_DFL)
-        return;
-    struct sigaction act {};
-    act.sa_handler = handler;
-    act.sa_flags = SA_RESTART;
-    act.sa_mask = caught;
-    sigaction(sig, &act, nullptr);
-}
+const platform::SignalHooks hooks = {put_back, resume_keymode, nullptr};
 
 }  // namespace
 
-namespace platform {
-
-void catch_signals()
-{
-    static bool done;
-    if (done)
-        return;
-    done = true;
-    sigemptyset(&caught);
-    for_each_ending([](int sig) { sigaddset(&caught, sig); });
-    for (int sig : STOPPING)
-        if (sig != SIGTTOU)
-            sigaddset(&caught, sig);
-    sigaddset(&caught, SIGCONT);
-    caught_but_ttou = caught;
-    sigaddset(&caught, SIGTTOU);
-    for_each_ending([](int sig) { catch_signal(sig, on_signal); });
-    for (int sig : STOPPING)
-        catch_signal(sig, on_signal);
-    catch_signal(SIGCONT, on_continue);
-}
-
-sigset_t block_caught(bool but_ttou)
-{
-    sigset_t old;
-    sigprocmask(SIG_BLOCK, but_ttou ? &caught_but_ttou : &caught, &old);
-    return old;
-}
-
-void unblock(const sigset_t &old)
-{
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-}
-
-}  // namespace platform
-
-namespace {
-
 using platform::block_caught;
-using platform::catch_signals;
 using platform::unblock;
 
 // Puts the terminal into key mode; false if it cannot (it has gone away).
-bool enter_keymode()
+bool key_mode_enter()
 {
-    catch_signals();
+    platform::catch_signals(hooks);
     sigset_t old = block_caught(true);
     // From here on a signal puts `saved` back, once it has been read.
     have_mode = 0;
@@ -255,7 +137,7 @@ bool enter_keymode()
     return ok;
 }
 
-void leave_keymode()
+void key_mode_leave()
 {
     sigset_t old = block_caught(false);
     if (have_mode)
@@ -263,6 +145,8 @@ void leave_keymode()
     in_keymode = 0;
     unblock(old);
 }
+
+namespace {
 
 // Whether standard input can be read within `wait_ms` (-1: waits until it
 // can, for a descriptor left non-blocking by another program); false if
@@ -325,16 +209,8 @@ bool input_is_keyboard()
 
 // A key from the terminal, its whole escape sequence or character read, so
 // that nothing of it is left behind to spill into the shell.
-int keyboard_key(int *second)
+int key_read(int *second)
 {
-    bool in_mode = enter_keymode();
-    if (!console_flushed()) {
-        if (in_mode)
-            leave_keymode();
-        console_flush();  // says why, and ends
-    }
-    if (!in_mode)
-        return KEY_END;
     // A timed-out wait, or a terminal that has gone, ends the key as it
     // stands; before its first byte, there is none (NO_BYTE, KEY_END).
     static_assert(NO_BYTE == KEY_END, "no first byte is no key");
@@ -348,7 +224,6 @@ int keyboard_key(int *second)
     }
     if (key.last_unused)
         pushed_back = c;
-    leave_keymode();
     *second = key.second;
     return key.key;
 }
@@ -377,9 +252,14 @@ std::size_t input_read(char *buf, std::size_t size)
 
 // A terminal that says it cannot move the cursor (TERM unset, empty or
 // "dumb") is left as it is.
-void clear_screen()
+bool screen_clears()
 {
     const char *term = std::getenv("TERM");
-    if (is_terminal(STDOUT_FILENO) && term && *term && std::strcmp(term, "dumb") != 0)
-        console_print("\033[H\033[2J");  // cursor home, erase the screen
+    return is_terminal(STDOUT_FILENO) && term && *term && std::strcmp(term, "dumb") != 0;
+}
+
+// Through standard output, which is written out at the next read or at the end.
+void clear_screen()
+{
+    std::fputs("\033[H\033[2J", stdout);  // cursor home, erase the screen
 }

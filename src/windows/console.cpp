@@ -1,7 +1,5 @@
 // The console on Windows: a console window, or whatever standard input and
 // output have been redirected to.
-#include "console.h"
-#include "input.h"
 #include "pc_keys.h"
 #include "platform.h"
 
@@ -113,43 +111,51 @@ BOOL WINAPI ctrl_c_as_key(DWORD event)
 // (the C library's _getch would read the console even when input is redirected).
 bool input_is_keyboard()
 {
+    static int console = -1;  // -1 until asked
     DWORD mode;
-    return GetConsoleMode(input_handle(), &mode) != 0;
+    if (console < 0)
+        console = GetConsoleMode(input_handle(), &mode) ? 1 : 0;
+    return console == 1;
 }
 
-// One key from the console: no echo, no Enter, and ^C a key like any other
+namespace {
+
+DWORD saved_mode;  // the console's input mode to put back after a key
+
+}  // namespace
+
+// Key mode at the console: no echo, no Enter, and ^C a key like any other
 // (processed input, which would make it a signal, is off while we wait).
-int keyboard_key(int *second)
+bool key_mode_enter()
 {
     HANDLE in = input_handle();
-    DWORD saved;
-    if (!GetConsoleMode(in, &saved))
-        return KEY_END;
-    if (!SetConsoleMode(in,
-                        saved & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT)))
-        return KEY_END;
+    if (!GetConsoleMode(in, &saved_mode)
+        || !SetConsoleMode(
+            in, saved_mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT)))
+        return false;
     set_awaiting(true);
     SetConsoleCtrlHandler(ctrl_c_as_key, TRUE);
-    if (!console_flushed()) {
-        set_awaiting(false);
-        SetConsoleCtrlHandler(ctrl_c_as_key, FALSE);
-        SetConsoleMode(in, saved);
-        console_flush();  // says why, and ends
-    }
+    return true;
+}
+
+void key_mode_leave()
+{
+    set_awaiting(false);
+    SetConsoleCtrlHandler(ctrl_c_as_key, FALSE);
+    SetConsoleMode(input_handle(), saved_mode);  // fails only when the console has gone
+}
+
+int key_read(int *second)
+{
     int key = -1;
     while (key < 0) {
         INPUT_RECORD record;
         DWORD got;
-        if (!ReadConsoleInputA(in, &record, 1, &got) || got != 1) {
-            key = KEY_END;
-            break;
-        }
+        if (!ReadConsoleInputA(input_handle(), &record, 1, &got) || got != 1)
+            return KEY_END;
         if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
             key = key_of(record.Event.KeyEvent, second);
     }
-    set_awaiting(false);
-    SetConsoleCtrlHandler(ctrl_c_as_key, FALSE);
-    SetConsoleMode(in, saved);  // fails only when the console has gone
     return key;
 }
 
@@ -218,7 +224,7 @@ std::size_t read_head(char *buf, std::size_t size)
 // read.
 std::size_t input_read(char *buf, std::size_t size)
 {
-    if (keyboard_is_input()) {
+    if (input_is_keyboard()) {
         std::size_t got = read_input(buf, size);
         line_goes_on = got == size && buf[got - 1] != '\n';
         return got;
@@ -233,18 +239,4 @@ std::size_t input_read(char *buf, std::size_t size)
         got = static_cast<std::size_t>(static_cast<const char *>(end) - buf);
     }
     return got;
-}
-
-void clear_screen()
-{
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    CONSOLE_SCREEN_BUFFER_INFO screen;
-    if (!GetConsoleScreenBufferInfo(out, &screen))
-        return;  // not a console: nothing to clear
-    console_flush();
-    DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y), done;
-    COORD home = {0, 0};
-    FillConsoleOutputCharacterA(out, ' ', cells, home, &done);
-    FillConsoleOutputAttribute(out, screen.wAttributes, cells, home, &done);
-    SetConsoleCursorPosition(out, home);
 }

@@ -2,7 +2,7 @@
 // marked to be deleted with its last handle until the moment it is moved into
 // place, so that however the installer ends (Control-C, the console closed,
 // killed) no part of it stays behind. Names are UTF-8 here, UTF-16 for Windows.
-#include "console.h"
+#include "format.h"
 #include "paths.h"
 #include "platform.h"
 #include "text.h"

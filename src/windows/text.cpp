@@ -1,13 +1,11 @@
-// Text on Windows: PATH as UTF-8 for the programs, and names shown at a
-// console as the console takes them, in UTF-16. Only the installer needs
-// these, so they stay out of KALVONT.EXE.
+// Text on Windows: PATH as UTF-8 for the programs, names shown at a console
+// as the console takes them, in UTF-16, and the console cleared. Only the
+// installer needs these, so they stay out of KALVONT.EXE.
 #include "text.h"
 
 #include <cstdio>
 
 #include <windows.h>
-
-#include "console.h"
 
 FileError to_wide(const char *text, wchar_t *out, int size)
 {
@@ -42,14 +40,27 @@ const char *console_env(const char *name)
     return to_utf8(wide, value, sizeof value) == 0 ? value : nullptr;
 }
 
+namespace {
+
+bool output_is_console(HANDLE out)
+{
+    DWORD mode;
+    return GetConsoleMode(out, &mode) != 0;
+}
+
+}  // namespace
+
+bool print_utf8_direct()
+{
+    return output_is_console(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
 // At a console in UTF-16, whatever its code page; redirected, the UTF-8 bytes
 // as they are.
 void print_utf8(const char *text, std::size_t size)
 {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode;
-    if (GetConsoleMode(out, &mode)) {
-        console_flush();  // what was printed before comes first
+    if (output_is_console(out)) {
         while (size > 0) {
             constexpr std::size_t most = 1024;  // bytes at a time: as many UTF-16 units at most
             std::size_t chunk = size < most ? size : most;
@@ -65,4 +76,23 @@ void print_utf8(const char *text, std::size_t size)
         }
     }
     std::fwrite(text, 1, size, stdout);
+}
+
+bool screen_clears()
+{
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    return GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &screen) != 0;
+}
+
+void clear_screen()
+{
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(out, &screen))
+        return;  // the console has gone since screen_clears()
+    DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y), done;
+    COORD home = {0, 0};
+    FillConsoleOutputCharacterA(out, ' ', cells, home, &done);
+    FillConsoleOutputAttribute(out, screen.wAttributes, cells, home, &done);
+    SetConsoleCursorPosition(out, home);
 }

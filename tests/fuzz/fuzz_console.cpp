@@ -71,9 +71,19 @@ void console_printf(const char *format, ...)  // NOLINT(cert-dcl50-cpp)
 
 void console_flush() {}
 
+bool console_flushed()
+{
+    return true;
+}
+
 const char *console_env(const char *name)
 {
     return std::getenv(name);
+}
+
+bool print_utf8_direct()
+{
+    return false;
 }
 
 void print_utf8(const char *text, std::size_t size)
@@ -110,9 +120,27 @@ bool input_is_keyboard()
     return false;
 }
 
+// The keyboard beyond the bytes given: none, as though input had ended.
+bool key_mode_enter()
+{
+    return true;
+}
+
+int key_read(int *)
+{
+    return KEY_END;
+}
+
+void key_mode_leave() {}
+
 bool input_waiting()
 {
     return fuzz::from_keyboard && fuzz::in_left > 0;
+}
+
+bool screen_clears()
+{
+    return true;
 }
 
 void clear_screen()
