@@ -739,6 +739,10 @@ TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
             std::cout << "left to the sanitizer, not tried: " << name << "\n";
             continue;
         }
+        if (PROGRAM_EMULATED && is_fault_signal(c.sig)) {
+            std::cout << "skipped under qemu-user, which may take it for a fault: " << name << "\n";
+            continue;
+        }
         pid_t pid = start(c.named, false);
         expect_copy_underway(pid, c.named);
         kill(pid, c.sig);

@@ -362,6 +362,11 @@ TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
             std::cout << "left to the sanitizer, not tried: " << strsignal(sig) << "\n";
             continue;
         }
+        if (PROGRAM_EMULATED && is_fault_signal(sig)) {
+            std::cout << "skipped under qemu-user, which may take it for a fault: "
+                      << strsignal(sig) << "\n";
+            continue;
+        }
         Terminal t({KALVONT, "12", "25", "1999"});
         ASSERT_TRUE(t.awaits_key());
         kill(t.pid, sig);

@@ -507,3 +507,8 @@ std::string crlf(const std::string &text)
     }
     return out;
 }
+
+bool is_fault_signal(int sig)
+{
+    return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP;
+}

@@ -101,6 +101,13 @@ private:
 // with: SIGPIPE as it was before the harness came to ignore it.
 struct sigaction own_disposition(int sig);
 
+// A signal that the system also sends for a fault of the code that runs
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP). qemu-user, which runs another
+// processor's programs here, at times takes one sent by kill() for a fault of
+// the code it emulates, and the program then ends by another (SIGILL has
+// been seen ending as SIGSEGV): the suites leave these out under it.
+bool is_fault_signal(int sig);
+
 // A new, empty directory under the system's temporary one; "" if none can be made.
 std::string make_temp_dir(const std::string &name);
 
