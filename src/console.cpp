@@ -90,12 +90,10 @@ int console_key()
         return input_key();
     int key;
     while (!input_key_ahead(&key)) {
-        if (!input_line_open())
-            return keyboard_key(&second);
-        key = keyboard_key(&second);  // the answer's line, still coming: dropped
-        second = -1;
-        if (key == KEY_END)
+        key = keyboard_key(&second);
+        if (key == KEY_END || !input_line_open())
             return key;
+        second = -1;  // a key of the answer's line, still coming: dropped
         input_line_key(key);
     }
     return key;
