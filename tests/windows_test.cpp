@@ -238,10 +238,12 @@ TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
         const char *name, *bytes, *codes;
     };
     // Wine turns Escape and a key into that key with Alt (the Alt- cases).
+    // Not typed here: Enter and ^C, which are a key only while the program
+    // awaits one (typed ahead, Enter ends a line, which the key prompt skips,
+    // and ^C is a signal). A terminal cannot tell when Wine's console awaits a
+    // key; PUTKEYS can, and types them in the test below.
     const Case cases[] = {
-        {"^C", "\x03", "3\n"},
         {"letter", "a", "97\n"},
-        {"Enter", "\r", "13\n"},
         {"Escape", "\x1b", "27\n"},
         {"Up", "\x1b[A", "0\n72\n"},
         {"Left", "\x1b[D", "0\n75\n"},
@@ -281,9 +283,8 @@ TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
     std::string expected;
     for (const Case &c : cases) {
         // Each key once the last one's codes are out, so that Wine reads no two
-        // as one sequence. Keys typed between two reads wait in the console's
-        // input, but for ^C, which is then a signal: it comes first, while the
-        // first read waits.
+        // as one sequence. These keys, typed between two reads, wait in the
+        // console's input.
         t.type(*c.bytes ? c.bytes : std::string(1, '\0'));  // "": a zero byte
         expected += c.codes;
         // Wine's console may take seconds to start on a busy machine; the
@@ -317,10 +318,10 @@ Strings putting_keys(const std::string &exe, const Strings &keys)
 constexpr unsigned RIGHT_ALT = 0x1, LEFT_ALT = 0x2, RIGHT_CTRL = 0x4, LEFT_CTRL = 0x8, SHIFT = 0x10,
                    ENHANCED = 0x100;
 const std::string X_KEY = event('X', 45, 'x', 0);  // any key, to end a program
-constexpr unsigned VK_TAB = 0x09, VK_CLEAR = 0x0c, VK_SHIFT = 0x10, VK_SPACE = 0x20, VK_NEXT = 0x22,
-                   VK_HOME = 0x24, VK_UP = 0x26, VK_DOWN = 0x28, VK_DELETE = 0x2e,
-                   VK_MULTIPLY = 0x6a, VK_ADD = 0x6b, VK_SUBTRACT = 0x6d, VK_F1 = 0x70,
-                   VK_F10 = 0x79, VK_F11 = 0x7a, VK_F12 = 0x7b;
+constexpr unsigned VK_TAB = 0x09, VK_CLEAR = 0x0c, VK_RETURN = 0x0d, VK_SHIFT = 0x10,
+                   VK_SPACE = 0x20, VK_NEXT = 0x22, VK_HOME = 0x24, VK_UP = 0x26, VK_DOWN = 0x28,
+                   VK_DELETE = 0x2e, VK_MULTIPLY = 0x6a, VK_ADD = 0x6b, VK_SUBTRACT = 0x6d,
+                   VK_F1 = 0x70, VK_F10 = 0x79, VK_F11 = 0x7a, VK_F12 = 0x7b;
 
 // The codes the POSIX console gives for the key of that name in KEY_CASES,
 // each on a line.
@@ -345,6 +346,7 @@ TEST(Windows, KeyEventsGiveTheCodesThatAPosixTerminalsKeysGive)
     };
     const Case cases[] = {
         {"^C", {event('C', 46, 3, LEFT_CTRL)}},  // a key, not a signal, while a key is awaited
+        {"Enter", {event(VK_RETURN, 28, '\r', 0)}},
         {"Alt-N", {event('N', 49, 'n', LEFT_ALT)}},
         {"Alt-!", {event('1', 2, '!', LEFT_ALT | SHIFT)}},
         {"Alt-Space", {event(VK_SPACE, 57, ' ', LEFT_ALT)}},
