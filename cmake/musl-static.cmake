@@ -11,9 +11,9 @@ endif()
 set(KALVONT_STATIC ON)
 
 # musl's wrapper of the C driver, which puts musl's headers, start files and
-# C library in place of glibc's (it gives the driver musl's specs, once: the
-# driver refuses them twice). As a C driver it compiles C++ all the same, and
-# links no C++ library: the programs use none of it at run time (no
+# C library in place of glibc's (it hands the driver musl's settings file
+# once: the driver refuses it twice). As a C driver it compiles C++ all the
+# same, and links no C++ library: the programs use none of it at run time (no
 # exceptions, no RTTI, no operator new). For another processor it wraps
 # Debian's cross compiler, and musl is that architecture's (dpkg
 # --add-architecture arm64).

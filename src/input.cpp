@@ -53,6 +53,15 @@ void take(int c)
         in_answer = false;
 }
 
+// Drops the rest of the answer's line: up to its end, or, unless `may_wait`,
+// as much of it as input already holds.
+void drop_answer(bool may_wait)
+{
+    int c;
+    while (in_answer && (c = peek(may_wait)) != KEY_END)
+        take(c);
+}
+
 // Line ends skipped, the next byte taken: the key as a pipe gives it.
 int key_from(bool may_wait)
 {
@@ -89,16 +98,12 @@ int input_key()
 
 void input_drop_line()
 {
-    int c;
-    while (in_answer && (c = peek()) != KEY_END)
-        take(c);
+    drop_answer(true);
 }
 
 bool input_key_ahead(int *key)
 {
-    int c;
-    while (in_answer && (c = peek(false)) != KEY_END)
-        take(c);
+    drop_answer(false);
     if (in_answer)
         return false;
     *key = key_from(false);

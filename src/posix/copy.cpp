@@ -24,10 +24,10 @@ namespace {
 using platform::block_caught;
 using platform::unblock;
 
-// The new copy's name in the directory open as temp_dir while it has one (see
-// copy_create), which is while temp_named is set: a signal that ends us
-// removes it (remove_named).
-volatile std::sig_atomic_t temp_dir = -1;
+// The directory dir_state() found, open (-1 when none is), and the new
+// copy's name in it while it has one (see copy_create), which is while
+// temp_named is set: a signal that ends us removes it (remove_named).
+volatile std::sig_atomic_t dir_fd = -1;
 char temp_name[PATH_MAX];
 volatile std::sig_atomic_t temp_named;
 
@@ -36,7 +36,7 @@ void remove_named()
 {
     if (temp_named) {
         std::atomic_signal_fence(std::memory_order_acquire);
-        unlinkat(temp_dir, temp_name, 0);
+        unlinkat(dir_fd, temp_name, 0);
     }
 }
 
@@ -58,8 +58,7 @@ int open_to_search(const char *path)
 #endif
 }
 
-int dir_fd = -1;           // the directory dir_state() found, open; -1 when none is
-bool dir_read;             // opened to read, so that it can be synced
+bool dir_read;             // the directory was opened to read, so that it can be synced
 char copy_name[PATH_MAX];  // the name the copy takes there (copy_create's `name`)
 
 // Gives temp_name's last six characters, "XXXXXX", another value at each
@@ -93,8 +92,7 @@ template <typename Take> FileError take_temp_name(Take take)
         if (error == EEXIST)
             continue;
         if (!error) {
-            temp_dir = dir_fd;
-            // The name and its directory are whole before a handler, seeing the flag, removes it.
+            // The name is whole before a handler, seeing the flag, removes it.
             std::atomic_signal_fence(std::memory_order_release);
             temp_named = 1;
         }

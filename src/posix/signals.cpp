@@ -18,6 +18,14 @@ constexpr int STOPPING[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 sigset_t caught;  // all we catch, SIGCONT too: blocked in each handler and around each change
 sigset_t caught_but_ttou;  // the same but SIGTTOU (built, not taken out: one call fewer to link)
 
+bool stops(int sig)
+{
+    for (int s : STOPPING)
+        if (s == sig)
+            return true;
+    return false;
+}
+
 // The owners' hooks: the terminal's and the copy's. An entry is whole before
 // `owners` counts it, so that a handler sees only whole ones.
 SignalHooks hooks[2];
@@ -79,7 +87,7 @@ void on_signal(int sig)
     sigset_t just_sig;
     sigemptyset(&just_sig);
     sigaddset(&just_sig, sig);
-    if (sig != SIGTSTP && sig != SIGTTIN && sig != SIGTTOU) {
+    if (!stops(sig)) {
         run_hooks(&SignalHooks::ending);
         // Dies of the signal as soon as the handler returns and unblocks it.
         raise(sig);
