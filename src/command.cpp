@@ -4,6 +4,7 @@
 
 #include "console.h"
 #include "format.h"
+#include "output.h"
 #include "paths.h"
 #include "platform.h"
 
@@ -32,7 +33,7 @@ std::size_t utf8_length(const unsigned char *s, std::size_t left)
 // Prints `c` as an octal escape, as ls -b does.
 void print_octal(unsigned char c)
 {
-    console_printf("\\%c%c%c", '0' + (c >> 6), '0' + (c >> 3 & 7), '0' + (c & 7));
+    output_printf("\\%c%c%c", '0' + (c >> 6), '0' + (c >> 3 & 7), '0' + (c & 7));
 }
 
 // How many bytes at `s` (`left` of them) are shown as they are: a letter of
@@ -52,11 +53,25 @@ std::size_t shown_length(const unsigned char *s, std::size_t left)
     return c <= 0x9F ? 0 : 1;  // a byte of no letter: 128 to 159 are controls
 }
 
+// Prints `size` bytes of a name as the console shows it: at a Windows
+// console, which takes UTF-16, the UTF-8 converted (the platform writes
+// there itself, so what was printed before goes first).
+void print_name(const char *text, std::size_t size)
+{
+    if (print_utf8_direct()) {
+        output_flush_or_exit();
+        std::size_t done = print_utf8(text, size);
+        text += done;
+        size -= done;
+    }
+    output_bytes(text, size);
+}
+
 // Prints `text` (`size` bytes) with its control characters escaped: a PATH
 // entry is only shown, never obeyed by the terminal. Every other byte, a
 // backslash included (a path separator on some systems), is shown as it is,
 // and so is every letter of several bytes; a run of them as the console shows
-// a name (print_utf8).
+// a name (print_name).
 void print_shown(const char *text, std::size_t size)
 {
     static const char letters[] = "abtnvfr";  // the C escapes of codes 7 to 13
@@ -66,9 +81,7 @@ void print_shown(const char *text, std::size_t size)
         while (k + run < size && (n = shown_length(bytes + k + run, size - k - run)) > 0)
             run += n;
         if (run > 0) {
-            if (print_utf8_direct())
-                console_flush();  // what was printed before comes first
-            print_utf8(text + k, run);
+            print_name(text + k, run);
             k += run;
             continue;
         }
@@ -76,7 +89,7 @@ void print_shown(const char *text, std::size_t size)
         n = bytes[k] >= 0x80 && utf8_length(bytes + k, size - k) == 2 ? 2 : 1;
         for (std::size_t end = k + n; k < end; ++k) {
             if (bytes[k] >= 7 && bytes[k] <= 13)
-                console_printf("\\%c", letters[bytes[k] - 7]);
+                output_printf("\\%c", letters[bytes[k] - 7]);
             else
                 print_octal(bytes[k]);
         }
@@ -91,11 +104,11 @@ void print_shown(const char *text)
 // The result line of a copy that could not be made.
 bool cannot_copy(const char *file, const char *dir, const char *why)
 {
-    console_printf("Cannot copy %s to ", file);
+    output_printf("Cannot copy %s to ", file);
     print_shown(dir);
-    console_print(": ");
+    output_print(": ");
     print_shown(why);  // the system's text, in the user's language
-    console_print("\n");
+    output_print("\n");
     return false;
 }
 
@@ -151,9 +164,9 @@ bool copy_into(const char *file, const char *dir)
     FileError error = source_open(file, &source, &regular);
     if (error) {
         if (file_missing(error))
-            console_printf("File not found: %s\n", file);
+            output_printf("File not found: %s\n", file);
         else
-            console_printf("Cannot read %s: %s\n", file, file_error_text(error));
+            output_printf("Cannot read %s: %s\n", file, file_error_text(error));
         return false;
     }
     const char *refused = nullptr;
@@ -185,9 +198,9 @@ bool copy_into(const char *file, const char *dir)
     source_close(source);
     if (refused)
         return cannot_copy(file, dir, refused);
-    console_print("1 file copied to ");
+    output_print("1 file copied to ");
     print_shown(dir);
-    console_print("\n");
+    output_print("\n");
     return true;
 }
 
@@ -218,6 +231,11 @@ bool split_copy(const char *command, std::size_t size, char *file, std::size_t f
 
 }  // namespace
 
+const char *console_env(const char *name)
+{
+    return environment_value(name);
+}
+
 bool console_run(const char *command, std::size_t size)
 {
     std::size_t length = 0;
@@ -229,23 +247,24 @@ bool console_run(const char *command, std::size_t size)
     bool ok;
     if (ended && std::strcmp(command, "cls") == 0) {
         if (screen_clears()) {
-            console_flush();  // what was printed before is cleared too
-            clear_screen();
+            output_flush_or_exit();  // what was printed before is cleared too
+            if (const char *text = clear_screen())
+                output_print(text);
         }
         ok = true;
     } else if (split_copy(command, length, file, sizeof file, &dir)) {
         if (ended) {
             ok = copy_into(file, dir);
         } else {
-            console_printf("Cannot copy %s: the directory name is too long\n", file);
+            output_printf("Cannot copy %s: the directory name is too long\n", file);
             ok = false;
         }
     } else {
-        console_print("Bad command: ");
+        output_print("Bad command: ");
         print_shown(command, length);
-        console_print("\n");
+        output_print("\n");
         ok = false;
     }
-    console_flush();
+    output_flush_or_exit();
     return ok;
 }

@@ -1,26 +1,22 @@
-// The programs' own printf-style conversions, shared by every console and by
-// the fuzz targets' stand-in for it.
 #include "format.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "console.h"
-
 namespace {
 
-// Where formatted text goes: a stream, or a buffer that keeps what fits and
-// counts the rest.
+// Where formatted text goes: handed on, or into a buffer that keeps what fits
+// and counts the rest.
 struct Sink {
-    std::FILE *file;
+    void (*emit)(const char *, std::size_t);
     char *buf;
     std::size_t size, length;
 };
 
 void put(Sink &sink, const char *text, std::size_t n)
 {
-    if (sink.file)
-        std::fwrite(text, 1, n, sink.file);
+    if (sink.emit)
+        sink.emit(text, n);
     else if (sink.length + 1 < sink.size)
         std::memcpy(sink.buf + sink.length, text, std::min(n, sink.size - 1 - sink.length));
     sink.length += n;
@@ -36,9 +32,6 @@ char *decimal(unsigned long value, char *end)
     return end;
 }
 
-// The programs' own conversions, so that no C library's whole printf engine
-// (with its floating point) comes along: %d, %u, %ld, %lu, %s, %c and %%.
-// Anything else after a % is put as it stands.
 void format(Sink &sink, const char *p, va_list *args)
 {
     while (*p) {
@@ -84,17 +77,17 @@ void format(Sink &sink, const char *p, va_list *args)
 
 }  // namespace
 
-int console_vformat(std::FILE *file, char *buf, std::size_t size, const char *format_text,
-                    va_list *args)
+int console_vformat(void (*emit)(const char *, std::size_t), char *buf, std::size_t size,
+                    const char *format_text, va_list *args)
 {
-    Sink sink{file, buf, size, 0};
+    Sink sink{emit, buf, size, 0};
     format(sink, format_text, args);
-    if (!file && size > 0)
+    if (!emit && size > 0)
         buf[std::min(sink.length, size - 1)] = '\0';
     return static_cast<int>(sink.length);
 }
 
-// NOLINTNEXTLINE(cert-dcl50-cpp): as console_printf
+// NOLINTNEXTLINE(cert-dcl50-cpp): C's variadics on purpose, checked by the format attribute
 int console_format(char *buf, std::size_t size, const char *format_text, ...)
 {
     va_list args;

@@ -1,12 +1,7 @@
 #include "input.h"
 
-#include "console.h"
+#include "output.h"
 #include "platform.h"
-
-// One model of a line for every console: a line is every byte up to and
-// including its line end, whatever it holds (a zero byte too). The line a word
-// is read from is that answer's line; the discard drops the rest of it, and at
-// the key prompt what input already holds is taken as a pipe gives it.
 
 namespace {
 
@@ -25,22 +20,32 @@ bool is_space(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// How far a look for the next byte goes.
+enum class Reach {
+    wait,     // the system's read, waiting for input as long as it takes
+    waiting,  // what input already holds: the buffer, or what the keyboard has waiting
+    buffer,   // the buffer only
+};
+
 // The next unread byte (0..255) without taking it, or KEY_END. A read that
 // may wait shows all that has been printed first: the prompt is out before
-// the program waits for its answer. Unless `may_wait`, only what input
-// already holds: the buffer, or what the keyboard has waiting.
-int peek(bool may_wait = true)
+// the program waits for its answer.
+int peek(Reach reach = Reach::wait)
 {
     if (inpos == inlen) {
-        if (ended || !(may_wait || input_waiting()))
+        if (ended || reach == Reach::buffer || (reach == Reach::waiting && !input_waiting()))
             return KEY_END;
-        if (may_wait)
-            console_flush();
+        if (reach == Reach::wait)
+            output_flush_or_exit();
         inpos = 0;
         inlen = input_read(inbuf, sizeof inbuf);
-        ended = inlen == 0;
-        if (ended)
+        if (inlen == 0) {
+            // Input has ended, and with it the answer's line: the keyboard
+            // has not, and the next key pressed is a key.
+            ended = true;
+            in_answer = false;
             return KEY_END;
+        }
     }
     return static_cast<unsigned char>(inbuf[inpos]);
 }
@@ -53,20 +58,19 @@ void take(int c)
         in_answer = false;
 }
 
-// Drops the rest of the answer's line: up to its end, or, unless `may_wait`,
-// as much of it as input already holds.
-void drop_answer(bool may_wait)
+// Drops the rest of the answer's line, as far as `reach` goes.
+void drop_answer(Reach reach)
 {
     int c;
-    while (in_answer && (c = peek(may_wait)) != KEY_END)
+    while (in_answer && (c = peek(reach)) != KEY_END)
         take(c);
 }
 
 // Line ends skipped, the next byte taken: the key as a pipe gives it.
-int key_from(bool may_wait)
+int key_from(Reach reach)
 {
     int c;
-    while (is_line_end(c = peek(may_wait)))
+    while (is_line_end(c = peek(reach)))
         take(c);
     if (c != KEY_END)
         take(c);
@@ -91,23 +95,9 @@ bool input_word(char *buf, std::size_t size)
     return true;
 }
 
-int input_key()
-{
-    return key_from(true);
-}
-
 void input_drop_line()
 {
-    drop_answer(true);
-}
-
-bool input_key_ahead(int *key)
-{
-    drop_answer(false);
-    if (in_answer)
-        return false;
-    *key = key_from(false);
-    return *key != KEY_END;
+    drop_answer(Reach::wait);
 }
 
 bool input_line_open()
@@ -115,31 +105,26 @@ bool input_line_open()
     return in_answer;
 }
 
-void input_line_key(int key)
+int input_key_byte()
 {
-    if (is_line_end(key))
-        in_answer = false;
+    return key_from(Reach::wait);
 }
 
-void input_restart()
+bool input_key_ahead(int *key)
 {
-    inpos = inlen = 0;
-    in_answer = ended = false;
+    drop_answer(Reach::waiting);
+    if (in_answer)
+        return false;
+    *key = key_from(Reach::waiting);
+    return *key != KEY_END;
 }
 
-int keyboard_key(int *second)
+bool input_key_held(int *key)
 {
-    bool in_mode = key_mode_enter();
-    if (!console_flushed()) {
-        if (in_mode)
-            key_mode_leave();
-        console_flush();  // says why, and ends
-    }
-    if (!in_mode)
-        return KEY_END;
-    int key = key_read(second);
-    key_mode_leave();
-    return key;
+    if (in_answer)
+        return false;
+    *key = key_from(Reach::buffer);
+    return *key != KEY_END;
 }
 
 bool keyboard_is_input()
@@ -148,4 +133,10 @@ bool keyboard_is_input()
     if (keyboard < 0)
         keyboard = input_is_keyboard() ? 1 : 0;
     return keyboard == 1;
+}
+
+void input_restart()
+{
+    inpos = inlen = 0;
+    in_answer = ended = false;
 }

@@ -1,15 +1,15 @@
-// What each platform provides to the parts every console shares
-// (console.cpp, input.cpp, command.cpp, the programs). The seam runs one way:
-// a platform calls nothing of theirs, and all that has been printed is
-// written out by them before a call that writes past standard output's buffer.
+// What each platform provides to the console that every platform shares
+// (output.cpp, input.cpp, key_prompt.cpp, command.cpp). The seam runs one
+// way: a platform calls nothing of theirs. Its sources name this header as
+// "../platform.h": src/ is not on their include path, so no header of the
+// console or the programs is within their reach.
 #pragma once
 
 #include <cstddef>
 
-// A key that console_key() and key_read() return once standard input has
-// ended or failed. It is none of the keys that answer a question ('N', 'n',
-// 'y', 'Y').
-constexpr int KEY_END = -1;
+#include "key_end.h"
+
+// ---- Standard input and the keyboard (keyboard.cpp) ------------------------
 
 // Whether standard input is the keyboard: a terminal, or a console window.
 // The answer holds for the run: input.cpp asks once (keyboard_is_input()),
@@ -25,37 +25,56 @@ std::size_t input_read(char *buf, std::size_t size);
 // keyboard, before a key prompt.
 bool input_waiting();
 
-// A key from the keyboard in three steps, so that the caller writes out all
-// that has been printed once key mode is in force, and whatever is pressed
-// once the prompt shows is a key (input.cpp's keyboard_key()):
-// key_mode_enter() puts the keyboard in key mode (no echo, no Enter, ^C a
-// key), false if it cannot (the keyboard has gone: there is no key);
-// key_read() reads one key in it: a key with two codes returns 0 and puts the
-// second (a PC scan code) in `second`; KEY_END if the keyboard has gone;
-// key_mode_leave() puts back the mode the keyboard had.
+// A key prompt in three steps, so that the caller writes out all that has been
+// printed once key mode is in force, and whatever is pressed once the prompt
+// shows is a key (key_prompt.cpp): key_mode_enter() puts the keyboard in key
+// mode (no echo, no Enter, ^C a key), false if it cannot (the keyboard has
+// gone: there is no key). In key mode input_read() gives the bytes as they
+// are typed, without waiting for a line, and key_read() reads one key: a key
+// with two codes returns 0 and puts the second (a PC scan code) in `second`;
+// KEY_END if the keyboard has gone. key_mode_leave() puts back the mode the
+// keyboard had, and loses nothing typed meanwhile.
 bool key_mode_enter();
 int key_read(int *second);
 void key_mode_leave();
+
+// ---- Standard output and the process's end (output.cpp) --------------------
+
+// Writes all of `size` bytes to standard output, as the platform's text (on
+// Windows and DOS each LF as CR LF); 0, or the errno of the failure (its
+// std::strerror is the reason shown).
+int output_write(const char *data, std::size_t size);
+
+// Where print_utf8_direct(), prints text that may hold any letter (a
+// directory's name, as environment_value gives it) at the console itself, in
+// the form it takes (a Windows console: UTF-16), past standard output: the
+// caller writes out what it holds first. Returns how many of the `size` bytes
+// it printed; the caller writes the rest to standard output as they are.
+bool print_utf8_direct();
+std::size_t print_utf8(const char *text, std::size_t size);
+
+// Ends the process with `status` (0..255).
+[[noreturn]] void process_end(int status);
+
+// ---- The screen (screen.cpp) ---------------------------------------------
 
 // Whether standard output is a screen that clear_screen() clears: a terminal
 // that can move its cursor, or a console.
 bool screen_clears();
 
-// Clears that screen, once all that has been printed is written out.
-void clear_screen();
+// Clears that screen, once all that has been printed is written out. Where a
+// terminal clears it on being sent text, returns that text, for the caller to
+// print; else clears it itself and returns null.
+const char *clear_screen();
 
-// Prints `size` bytes of text that may hold any character (a directory's
-// name, as console_env gives it) as the console shows it: the bytes as they
-// are, but at a Windows console, which takes UTF-16, the UTF-8 converted.
-// Where print_utf8_direct(), it writes to the console itself, past what has
-// been printed and not yet written out: the caller writes that out first.
-void print_utf8(const char *text, std::size_t size);
-bool print_utf8_direct();
+// ---- The environment (text.cpp) -------------------------------------------
 
 // The value of the environment variable `name`, or null when it is not set.
 // On Windows it is UTF-8, whatever the code page, so that any directory's
 // name comes through.
-const char *console_env(const char *name);
+const char *environment_value(const char *name);
+
+// ---- Files (copy.cpp) -----------------------------------------------------
 
 // The files COPY works on (command.cpp builds the copy from these), small
 // enough for any platform's own file calls.

@@ -14,6 +14,8 @@ namespace {
 TEST(Keys, ATerminalKeyComesRawAndASequenceAsZeroAndAScanCode)
 {
     for (const KeyCase &c : KEY_CASES) {
+        if (c.bytes == "\n")
+            continue;  // a line end at the key prompt: the test below
         Terminal t({KEYPROBE});
         ASSERT_TRUE(t.awaits_key());
         t.type(c.bytes);
@@ -29,6 +31,20 @@ TEST(Keys, ATerminalKeyComesRawAndASequenceAsZeroAndAScanCode)
         EXPECT_TRUE(same_settings(t.settings(), t.initial)) << c.name;
         EXPECT_EQ(t.leftover(), "") << c.name;
     }
+}
+
+// Enter gives CR in key mode; a LF comes from a paste's CR LF split across
+// two reads, or from Control-J: a line end, skipped as a pipe skips it.
+TEST(Keys, AControlJAtTheKeyPromptIsALineEndAndNoKey)
+{
+    Terminal t({KEYPROBE});
+    ASSERT_TRUE(t.awaits_key());
+    t.type("\n\n\r");
+    ASSERT_TRUE(t.shows("13\r\n")) << t.screen;
+    ASSERT_TRUE(t.awaits_key());
+    t.type("\nq");
+    ASSERT_EQ(t.finish(), 0);
+    EXPECT_EQ(t.screen, "13\r\n113\r\n");
 }
 
 TEST(Keys, InputTransformationsTheTerminalHasOnAreOffForAKey)

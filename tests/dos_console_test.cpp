@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dos.h"
 #include "file_error.h"
+#include "libc/dos.h"
 #include "platform.h"
 
 // The DOS the copy calls: none of it is reached by the texts.

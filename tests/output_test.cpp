@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "format.h"
+#include "output.h"
 
 const char program_name[] = "output_test";
 
@@ -22,7 +23,7 @@ template <typename... Args> std::string printed(const char *format, Args... args
     if (!file || saved < 0 || dup2(fileno(file), STDOUT_FILENO) < 0)
         return "(standard output not caught)";
     console_printf(format, args...);
-    console_flush();
+    output_flush_or_exit();
     dup2(saved, STDOUT_FILENO);
     close(saved);
     std::string text;

@@ -2,10 +2,10 @@
 // in the destination, then renamed into place.
 #include <cstring>
 
-#include "dos.h"
+#include "../format.h"
+#include "../platform.h"
 #include "file_error.h"
-#include "format.h"
-#include "platform.h"
+#include "libc/dos.h"
 
 namespace {
 

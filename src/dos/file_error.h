@@ -2,7 +2,7 @@
 // the marks of a failure whose code alone would tell the user wrong.
 #pragma once
 
-#include "platform.h"
+#include "../platform.h"
 
 // The directory is there, but a file cannot be made in it (DOSBox's Z:, a
 // CD-ROM): DOS may say "file not found" for it.

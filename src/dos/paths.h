@@ -1,27 +1,10 @@
 // How paths are written on DOS.
 #pragma once
 
-// The calculator's file, as install copies it from the current directory; a
-// literal, so that the copy command is built from it at compile time.
-#define KALVONT_FILE "KALVONT.EXE"
-
-// Between the directories of PATH.
-constexpr char PATH_SEPARATOR = ';';
-
-// Between a directory and a name in a path.
-constexpr char DIR_SEPARATOR = '\\';
+#include "../windows-dos/drive_paths.h"
 
 // Quotes in PATH are characters like any other (DOS's names cannot hold them).
 constexpr bool PATH_QUOTES = false;
-
-// Whether a name is joined to `dir` without a separator: a bare drive ("C:")
-// names that drive's current directory, as COMMAND.COM's COPY takes it, and
-// "C:\KALVONT.EXE" would be in its root.
-inline bool joins_directly(const char *dir)
-{
-    return ((dir[0] >= 'A' && dir[0] <= 'Z') || (dir[0] >= 'a' && dir[0] <= 'z')) && dir[1] == ':'
-           && dir[2] == '\0';
-}
 
 // A shown directory name is in the DOS code page, where bytes 128 to 159 are
 // letters (the accented capitals and small letters of code page 437), not

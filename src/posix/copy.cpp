@@ -3,7 +3,7 @@
 // through its descriptor alone, so that a path swapped in between cannot put
 // the copy anywhere else. Written unnamed (Linux's O_TMPFILE) or
 // under a name that a signal ending us removes, then renamed into place.
-#include "platform.h"
+#include "../platform.h"
 #include "signals.h"
 
 #include <atomic>

@@ -2,9 +2,9 @@
 // marked to be deleted with its last handle until the moment it is moved into
 // place, so that however the installer ends (Control-C, the console closed,
 // killed) no part of it stays behind. Names are UTF-8 here, UTF-16 for Windows.
-#include "format.h"
+#include "../format.h"
+#include "../platform.h"
 #include "paths.h"
-#include "platform.h"
 #include "text.h"
 
 #include <cstdint>

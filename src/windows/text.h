@@ -1,7 +1,7 @@
 // Text on Windows: the programs' text is UTF-8, Windows' own names UTF-16.
 #pragma once
 
-#include "platform.h"
+#include "../platform.h"
 
 // `text` as UTF-16 into `out`, `size` units with its terminating zero; the
 // error when it does not fit or is no UTF-8.

@@ -76,8 +76,7 @@ void flush_buffer(FILE *file)
 void put(FILE *file, const char *data, size_t n)
 {
     if (file->buffered < 0) {
-        unsigned short info = device_info(file->handle);
-        file->buffered = (info & DEVICE) && (info & CONSOLE_OUT) ? 0 : 1;
+        file->buffered = is_console(file->handle, CONSOLE_OUT) ? 0 : 1;
     }
     static const char crlf[2] = {'\r', '\n'};
     while (n > 0) {

@@ -27,6 +27,12 @@ unsigned short device_info(unsigned short handle)
     return dos_call(r) ? 0 : r.dx;
 }
 
+bool is_console(unsigned short handle, unsigned short bit)
+{
+    unsigned short info = device_info(handle);
+    return (info & DEVICE) && (info & bit);
+}
+
 unsigned short dos_write(unsigned short handle, const char *data, __SIZE_TYPE__ n)
 {
     while (n > 0) {

@@ -1,22 +1,22 @@
 // PATH and the names shown, where the system keeps names as bytes and the
 // console shows those bytes as they are (POSIX, and DOS in its code page).
 // Windows has its own, in UTF-16 (src/windows/text.cpp).
-#include <cstdio>
+#include "../platform.h"
+
 #include <cstdlib>
 
-#include "platform.h"
-
-const char *console_env(const char *name)
+const char *environment_value(const char *name)
 {
     return std::getenv(name);
 }
 
+// The bytes go through standard output, in order with all else printed.
 bool print_utf8_direct()
 {
-    return false;  // through standard output, in order with all else printed
+    return false;
 }
 
-void print_utf8(const char *text, std::size_t size)
+std::size_t print_utf8(const char *, std::size_t)
 {
-    std::fwrite(text, 1, size, stdout);
+    return 0;
 }

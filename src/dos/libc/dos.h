@@ -1,4 +1,5 @@
-// DOS and BIOS calls for the DOS build's library and console.
+// DOS and BIOS calls: the bottom of the DOS build's own C library and of its
+// platform, which both call them.
 #pragma once
 
 // The registers of a call: set what the function takes, read what it gives.
@@ -31,6 +32,9 @@ unsigned short device_info(unsigned short handle);
 
 // Bits of that word: a device, not a file; standard input or output of the console.
 constexpr unsigned short DEVICE = 0x80, CONSOLE_IN = 0x01, CONSOLE_OUT = 0x02;
+
+// Whether `handle` is the console's device that `bit` names (CONSOLE_IN or CONSOLE_OUT).
+bool is_console(unsigned short handle, unsigned short bit);
 
 // Function 40h until all `n` bytes are written, in the 16-bit counts DOS
 // takes; 0, or DOS's error code (39, the disk is full, for a short count).

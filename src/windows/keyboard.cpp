@@ -1,22 +1,14 @@
-// The console on Windows: a console window, or whatever standard input and
-// output have been redirected to.
+// Standard input on Windows: a console window, or whatever it has been
+// redirected to.
+#include "../platform.h"
 #include "pc_keys.h"
-#include "platform.h"
+#include "text_end.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include <windows.h>
 
 namespace {
-
-// Output waits until a read may wait, at a console too, where it would be
-// written at once: so the key prompt is written once the console gives keys,
-// and a key pressed as it shows is a key.
-[[maybe_unused]] const bool output_held = std::setvbuf(stdout, nullptr, _IOFBF, 4096) == 0;
 
 HANDLE input_handle()
 {
@@ -220,8 +212,7 @@ std::size_t read_head(char *buf, std::size_t size)
 }  // namespace
 
 // Redirected input is read as Windows tools read a text file: a byte-order
-// mark at its head is no part of it, and a ^Z (1Ah) ends it, nothing after it
-// read.
+// mark at its head is no part of it, and a ^Z ends it (text_end.h).
 std::size_t input_read(char *buf, std::size_t size)
 {
     if (input_is_keyboard()) {
@@ -234,9 +225,5 @@ std::size_t input_read(char *buf, std::size_t size)
         return 0;
     std::size_t got = head_read ? read_input(buf, size) : read_head(buf, size);
     head_read = true;
-    if (const void *end = std::memchr(buf, '\x1A', got)) {
-        ended = true;
-        got = static_cast<std::size_t>(static_cast<const char *>(end) - buf);
-    }
-    return got;
+    return text_before_end(buf, got, &ended);
 }

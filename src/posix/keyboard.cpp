@@ -1,15 +1,14 @@
-// The console on a POSIX system: a terminal, or whatever standard input and
-// output have been redirected to; key mode, which a signal must not leave
-// behind (signals.cpp runs this file's hooks).
+// Standard input on a POSIX system: a terminal, or whatever it has been
+// redirected to; key mode, which a signal must not leave behind
+// (signals.cpp runs this file's hooks).
+#include "../platform.h"
 #include "keys.h"
-#include "platform.h"
 #include "signals.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include <poll.h>
@@ -17,11 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Output waits until a read may wait, at a terminal too, where stdio would
-// write each line at once: so the key prompt is written once key mode is in
-// force, and a key pressed as it shows is a key.
-[[maybe_unused]] const bool output_held = std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ) == 0;
 
 bool hung_up;  // the terminal has gone: no more keys
 
@@ -33,7 +27,13 @@ termios saved;                          // the settings to put back after a key
 termios keymode;                        // the settings while a key is awaited
 volatile std::sig_atomic_t in_keymode;  // a key is awaited: the terminal is, or goes, in key mode
 volatile std::sig_atomic_t have_mode;   // `saved` was read, in the foreground, for this key
-int pushed_back = -1;                   // a byte read after a key that began the next one
+
+// Bytes typed in key mode that no key has taken yet: a byte read after a key
+// that began the next one, and what the terminal held when key mode was left.
+// They come before the terminal's: to key_read() as keys, to input_read() as
+// they are.
+char pending[4096];
+std::size_t pending_pos, pending_len;  // unread: pending[pending_pos, pending_len)
 
 // Whether another process group has the terminal: then its settings are not ours to change.
 bool in_background()
@@ -137,8 +137,32 @@ bool key_mode_enter()
     return ok;
 }
 
+namespace {
+
+bool readable(int wait_ms);
+
+// What the terminal holds, taken while key mode is in force: Linux drops a
+// zero byte that is the last one it holds when line mode comes back (it
+// takes it for Control-D's mark), and the key pasted there with it.
+void take_what_is_held()
+{
+    if (in_background())
+        return;  // not ours to read: the read would stop us
+    if (pending_pos == pending_len)
+        pending_pos = pending_len = 0;
+    while (pending_len < sizeof pending && readable(0)) {
+        ssize_t got = read(STDIN_FILENO, pending + pending_len, sizeof pending - pending_len);
+        if (got <= 0)
+            break;  // the end, or a failure: the next read says so
+        pending_len += static_cast<std::size_t>(got);
+    }
+}
+
+}  // namespace
+
 void key_mode_leave()
 {
+    take_what_is_held();
     sigset_t old = block_caught(false);
     if (have_mode)
         set_mode(saved);
@@ -166,16 +190,24 @@ bool is_terminal(int fd)
     return tcgetattr(fd, &t) == 0;
 }
 
+// Puts back the byte last read, from `pending` or from the terminal (then
+// `pending` was empty).
+void push_back(int c)
+{
+    if (pending_pos == 0)
+        pending_len = 1;
+    else
+        --pending_pos;
+    pending[pending_pos] = static_cast<char>(c);
+}
+
 // One byte from the terminal, waiting at most `wait_ms` (-1: for ever);
 // NO_BYTE when none came in that time, KEY_END (the same) when the terminal
 // has ended or hung up.
 int terminal_byte(int wait_ms)
 {
-    if (pushed_back >= 0) {
-        int c = pushed_back;
-        pushed_back = -1;
-        return c;
-    }
+    if (pending_pos < pending_len)
+        return static_cast<unsigned char>(pending[pending_pos++]);
     for (;;) {
         if (hung_up)
             return KEY_END;
@@ -223,21 +255,28 @@ int key_read(int *second)
         c = terminal_byte(ESC_WAIT_MS);
     }
     if (key.last_unused)
-        pushed_back = c;
+        push_back(c);
     *second = key.second;
     return key.key;
 }
 
-// In line mode the terminal is readable once a whole line has come. A byte
-// read after the last key, that begins the next one, comes first: that key
-// is the keyboard's.
+// In line mode the terminal is readable once a whole line has come. Bytes
+// typed in key mode and not yet taken come first: they are keys, the
+// keyboard's.
 bool input_waiting()
 {
-    return pushed_back < 0 && readable(0);  // a hangup too: the read then says so at once
+    return pending_pos == pending_len
+           && readable(0);  // a hangup too: the read then says so at once
 }
 
 std::size_t input_read(char *buf, std::size_t size)
 {
+    if (pending_pos < pending_len) {
+        std::size_t n = std::min(size, pending_len - pending_pos);
+        std::memcpy(buf, pending + pending_pos, n);
+        pending_pos += n;
+        return n;
+    }
     for (;;) {
         ssize_t got = read(STDIN_FILENO, buf, size);
         if (got >= 0)
@@ -248,18 +287,4 @@ std::size_t input_read(char *buf, std::size_t size)
             continue;
         return 0;  // EIO after a hangup, ...
     }
-}
-
-// A terminal that says it cannot move the cursor (TERM unset, empty or
-// "dumb") is left as it is.
-bool screen_clears()
-{
-    const char *term = std::getenv("TERM");
-    return is_terminal(STDOUT_FILENO) && term && *term && std::strcmp(term, "dumb") != 0;
-}
-
-// Through standard output, which is written out at the next read or at the end.
-void clear_screen()
-{
-    std::fputs("\033[H\033[2J", stdout);  // cursor home, erase the screen
 }

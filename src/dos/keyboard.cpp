@@ -1,22 +1,14 @@
-// The console on DOS: the keyboard and screen through DOS and the BIOS, or
-// whatever standard input and output have been redirected to (the copy's
-// file calls are in copy.cpp).
-#include <cstring>
-
-#include "dos.h"
-#include "platform.h"
+// Standard input on DOS: the keyboard through DOS, or whatever it has been
+// redirected to.
+#include "../platform.h"
+#include "libc/dos.h"
+#include "text_end.h"
 
 namespace {
 
-bool is_console(unsigned short handle, unsigned short bit)
-{
-    unsigned short info = device_info(handle);
-    return (info & DEVICE) && (info & bit);
-}
-
-// Function 07h: a key without echo, Control-C included; a key with two codes
-// gives 0 first.
-int raw_key()
+// Function 07h: one code of a key, without echo, Control-C included; a key
+// with two codes gives 0 first.
+int read_code()
 {
     Regs r{0x0700, 0, 0, 0, 0, 0};
     dos_call(r);
@@ -45,9 +37,9 @@ void key_mode_leave() {}
 // queue would be read by the next program, or by DOS's prompt.
 int key_read(int *second)
 {
-    int key = raw_key();
+    int key = read_code();
     if (key == 0)
-        *second = raw_key();
+        *second = read_code();
     return key;
 }
 
@@ -62,8 +54,7 @@ bool input_waiting()
 // At the console DOS hands over a typed line at a time, with its CR LF when
 // the buffer has room for a whole line (128 bytes); a line that starts with
 // Control-Z is the end of input, as DOS's own programs take it. Redirected,
-// input is read as DOS's programs read a text file: a Control-Z anywhere ends
-// it, and nothing after it is read.
+// input is read as DOS's programs read a text file (text_end.h).
 std::size_t input_read(char *buf, std::size_t size)
 {
     static bool ended;  // by a Control-Z in redirected input
@@ -73,23 +64,5 @@ std::size_t input_read(char *buf, std::size_t size)
     std::size_t got = r.ax;
     if (input_is_keyboard())
         return got > 0 && buf[0] == '\x1A' ? 0 : got;
-    if (const void *end = std::memchr(buf, '\x1A', got)) {
-        ended = true;
-        got = static_cast<std::size_t>(static_cast<const char *>(end) - buf);
-    }
-    return got;
-}
-
-bool screen_clears()
-{
-    return is_console(1, CONSOLE_OUT);
-}
-
-// Setting the video mode again clears the screen and homes the cursor.
-void clear_screen()
-{
-    Regs r{0x0F00, 0, 0, 0, 0, 0};  // the current mode
-    bios_video(r);
-    r.ax &= 0x7F;  // function 00h, set that mode; bit 7 clear: clear the screen
-    bios_video(r);
+    return text_before_end(buf, got, &ended);
 }
