@@ -4,7 +4,7 @@
 # The packages of the stages named, the test command's among them.
 stage_packages() {
     awk -v stages=" test $* " '
-        /^[a-z-]+:/ && index(stages, " " substr($1, 1, length($1) - 1) " ") {
+        /^[a-z0-9-]+:/ && index(stages, " " substr($1, 1, length($1) - 1) " ") {
             for (k = 2; k <= NF; k++) print $k
         }' .ci/packages | sort -u
 }
