@@ -4,7 +4,7 @@
 # The packages of the stages named, the test command's among them.
 stage_packages() {
     awk -v stages=" test $* " '
-        /^[a-z-]+:/ && index(stages, " " substr($1, 1, length($1) - 1) " ") {
+        /^[a-z0-9-]+:/ && index(stages, " " substr($1, 1, length($1) - 1) " ") {
             for (k = 2; k <= NF; k++) print $k
         }' .ci/packages | sort -u
 }
@@ -48,4 +48,30 @@ configure() {
         [[ -f $folder/CMakeCache.txt && $argument == -DCMAKE_TOOLCHAIN_FILE=* ]] || arguments+=("$argument")
     done
     cmake -S . -B "$folder" "${arguments[@]}"
+}
+
+# build_as_other FOLDER FUNCTION: the shell function FUNCTION, which builds
+# this tree into the folder it is given, run under umask 077 in another time
+# zone, and when run as root by another account (nobody), into
+# FOLDER/other/build. That account builds from a copy of the sources in
+# FOLDER, readable by all, as it may not enter this clone (one in root's home
+# is of mode 0700); the copy is gone once the build ends. FOLDER is the
+# stage's own, made in a folder every account may enter (.ci/run gives each
+# stage such a TMPDIR; /tmp is one).
+build_as_other() {
+    local folder=$1 function=$2
+    mkdir "$folder/other"
+    if [ "$(id -u)" != 0 ]; then
+        (umask 077 && TZ=JST-9 "$function" "$folder/other/build")
+        return
+    fi
+    chmod 711 "$folder"  # entered, not read, by the other account
+    chown nobody "$folder/other"
+    mkdir "$folder/source"
+    tar -c --exclude=./.git --exclude='./build*' . | tar -x -C "$folder/source"
+    chmod -R a+rX "$folder/source"
+    (cd "$folder/source" && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        env HOME="$folder/other" TMPDIR="$folder/other" TZ=JST-9 \
+        bash -c "umask 077 && $(declare -f "$function") && $function '$folder/other/build'")
+    rm -rf "$folder/source"
 }

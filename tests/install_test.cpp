@@ -431,13 +431,23 @@ TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
     // The build may lie where nobody cannot reach it (a clone in root's home,
     // of mode 0700): the installer and its preload run as copies in the root.
     std::vector<std::pair<std::string, std::string>> copies;
-    for (const char *program : {INSTALL, NO_TMPFILE}) {
+    for (const char *program : {PROGRAM_EMULATED ? EMULATED_INSTALL : INSTALL, NO_TMPFILE}) {
         if (*program == '\0')
             continue;
         const fs::path copy = root / fs::path(program).filename();
         fs::copy_file(program, copy);
         fs::permissions(copy, fs::perms(0755));
         copies.emplace_back(program, copy.string());
+    }
+    // Emulated, INSTALL is a script that starts the program where it was
+    // built: one in the root starts the copy.
+    if (PROGRAM_EMULATED) {
+        const fs::path script = root / "emulated";
+        write_file(script,
+                   std::string("#!/bin/sh\nexec '") + EMULATOR + "' '" + copies.front().second
+                       + "' \"$@\"\n",
+                   fs::perms(0755));
+        copies.front() = {INSTALL, script.string()};
     }
     auto in_reach = [&copies](Strings words) {
         for (std::string &word : words)
