@@ -9,6 +9,7 @@ char inbuf[4096];
 std::size_t inpos, inlen;  // unread bytes are inbuf[inpos, inlen)
 bool ended;                // end of input or a read error: stays so for the run
 bool in_answer;            // a word was read from the line being read, whose end is not yet taken
+int keyboard = -1;         // whether standard input is the keyboard: 1 or 0, -1 until asked
 
 bool is_line_end(int c)
 {
@@ -129,7 +130,6 @@ bool input_key_held(int *key)
 
 bool keyboard_is_input()
 {
-    static int keyboard = -1;  // -1 until asked
     if (keyboard < 0)
         keyboard = input_is_keyboard() ? 1 : 0;
     return keyboard == 1;
@@ -139,4 +139,5 @@ void input_restart()
 {
     inpos = inlen = 0;
     in_answer = ended = false;
+    keyboard = -1;
 }

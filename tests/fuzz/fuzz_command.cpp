@@ -9,6 +9,8 @@
 #include "fuzz_console.h"
 #include "paths.h"
 
+const char program_name[] = "fuzz_command";  // the installer's, as the console writes it
+
 namespace {
 
 // `shown` read back: the C escapes and \ooo octal, every other byte as it is.

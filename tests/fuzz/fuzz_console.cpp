@@ -1,12 +1,11 @@
+// The platform of the in-memory console: the console that ships (console.cpp,
+// output.cpp, input.cpp, key_prompt.cpp, command.cpp) runs over it as over a
+// system's.
 #include "fuzz_console.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "console.h"
-#include "format.h"
 #include "input.h"
 #include "platform.h"
 
@@ -49,36 +48,10 @@ std::size_t input_read(char *buf, std::size_t size)
     return n;
 }
 
-void console_print(const char *text)
+int output_write(const char *data, std::size_t size)
 {
-    fuzz::output += text;
-}
-
-// Through the programs' own formatter, so that the targets see its output.
-void console_printf(const char *format, ...)  // NOLINT(cert-dcl50-cpp)
-{
-    va_list args, again;
-    va_start(args, format);
-    va_copy(again, args);
-    int n = console_vformat(nullptr, nullptr, 0, format, &args);
-    va_end(args);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    console_vformat(nullptr, &text[0], text.size(), format, &again);
-    va_end(again);
-    text.pop_back();
-    fuzz::output += text;
-}
-
-void console_flush() {}
-
-bool console_flushed()
-{
-    return true;
-}
-
-const char *console_env(const char *name)
-{
-    return std::getenv(name);
+    fuzz::output.append(data, size);
+    return 0;
 }
 
 bool print_utf8_direct()
@@ -86,38 +59,24 @@ bool print_utf8_direct()
     return false;
 }
 
-void print_utf8(const char *text, std::size_t size)
+std::size_t print_utf8(const char *, std::size_t)
 {
-    fuzz::output.append(text, size);
+    return 0;
 }
 
-void console_exit(int status)
+void process_end(int status)
 {
     throw fuzz::Exit{status};
 }
 
-int console_key()
+const char *environment_value(const char *name)
 {
-    if (!fuzz::from_keyboard)
-        return input_key();
-    int key;
-    return input_key_ahead(&key) ? key : KEY_END;
-}
-
-void console_discard()
-{
-    if (fuzz::from_keyboard)
-        input_drop_line();
-}
-
-bool console_word(char *buf, std::size_t size)
-{
-    return input_word(buf, size);
+    return std::getenv(name);
 }
 
 bool input_is_keyboard()
 {
-    return false;
+    return fuzz::from_keyboard;
 }
 
 // The keyboard beyond the bytes given: none, as though input had ended.
@@ -143,9 +102,10 @@ bool screen_clears()
     return true;
 }
 
-void clear_screen()
+const char *clear_screen()
 {
     ++fuzz::clears;
+    return nullptr;
 }
 
 // The files: `kalvont`, or any other name, is an empty regular file, every

@@ -15,7 +15,7 @@ namespace fuzz {
 void start(const unsigned char *data, std::size_t size, bool keyboard = false);
 
 struct Exit {
-    int status;  // what console_exit() was given
+    int status;  // the process's end, as the console gave it (0..255)
 };
 
 // Runs a program's main, which ends through console_exit(): its status, or

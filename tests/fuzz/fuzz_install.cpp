@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         if (fuzz::copies.size() != 1 || fuzz::copies[0].file != KALVONT_FILE
             || fuzz::copies[0].dir != (entry.dir.empty() ? "." : entry.dir))
             __builtin_trap();
-        if (status != (fuzz::copy_succeeds ? 0 : -1))
+        if (status != (fuzz::copy_succeeds ? 0 : 255))
             __builtin_trap();
-    } else if (!fuzz::copies.empty() || status != -1) {
+    } else if (!fuzz::copies.empty() || status != 255) {
         __builtin_trap();
     }
     return 0;
