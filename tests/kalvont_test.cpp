@@ -404,8 +404,8 @@ TEST(Terminal, ASignalIgnoredWhenItStartsStaysIgnored)
 
 TEST(Terminal, AHangupWithSighupIgnoredEndsWithTheWritesOwnError)
 {
-    // The credit line fails as the line-buffered stream writes it out, with
-    // EIO; the flush at the end has nothing left to write.
+    // The key read ends with the terminal; then the credit line fails as it
+    // is written out at the end, with EIO.
     const std::string dir = make_temp_dir("kalvont_test");
     ASSERT_FALSE(dir.empty());
     const std::string err = dir + "/err";
