@@ -863,4 +863,29 @@ TEST(Windows, EachProgramCarriesItsVersion)
     }
 }
 
+TEST_F(WindowsInstall, RefusesACalculatorThatIsNotARegularFileAsOnPosix)
+{
+    // Told by what the file is, not by the error that opening it gives.
+    struct Case {
+        const char *what;
+        std::function<void(const fs::path &)> make;
+    };
+    const Case cases[] = {
+        {"a directory", [](const fs::path &p) { fs::create_directory(p); }},
+        {"a device", [](const fs::path &p) { fs::create_symlink("/dev/null", p); }},
+    };
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a");
+    for (const Case &c : cases) {
+        fs::remove_all(here / "KALVONT.EXE");
+        c.make(here / "KALVONT.EXE");
+        Outcome o = install(a, "y");
+        EXPECT_EQ(o.out, crlf(WELCOME + "Cannot copy KALVONT.EXE to " + a + ": not a regular file\n"
+                              + DECLINE))
+            << c.what;
+        EXPECT_EQ(o.status, 255) << c.what;
+        EXPECT_TRUE(fs::is_empty(root / "a")) << c.what;
+    }
+}
+
 }  // namespace

@@ -73,11 +73,25 @@ FileError source_open(const char *name, File *source, bool *regular)
     wchar_t wide[NAME_UNITS];
     if (FileError error = to_wide(name, wide, NAME_UNITS))
         return error;
-    HANDLE from =
-        CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    // With backup semantics a directory opens too, and is told by what it
+    // is: without them its open fails as "Access denied". (They bypass the
+    // file's security only in a process whose backup privilege is enabled,
+    // which none is unless it asks.)
+    HANDLE from = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (from == INVALID_HANDLE_VALUE)
         return GetLastError();
-    *regular = GetFileType(from) == FILE_TYPE_DISK;  // not a pipe, a console or a device
+    // Not a pipe, a console or a device; nor a directory.
+    *regular = GetFileType(from) == FILE_TYPE_DISK;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (*regular) {
+        if (!GetFileInformationByHandle(from, &info)) {
+            DWORD error = GetLastError();
+            CloseHandle(from);
+            return error;
+        }
+        *regular = !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
     *source = file_of(from);
     return 0;
 }
