@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -885,6 +886,29 @@ TEST_F(WindowsInstall, RefusesACalculatorThatIsNotARegularFileAsOnPosix)
             << c.what;
         EXPECT_EQ(o.status, 255) << c.what;
         EXPECT_TRUE(fs::is_empty(root / "a")) << c.what;
+    }
+}
+
+TEST_F(WindowsInstall, TheCopyKeepsTheOriginalsLastWriteTime)
+{
+    // As COPY keeps it: to Windows' 100 ns, the first case new in the
+    // directory, the others replacing the copy before.
+    const timespec times[] = {
+        {1000000000, 123456700},  // 2001-09-09 01:46:40.1234567 UTC
+        {315532800, 0},           // 1980-01-01 UTC, where DOS's dates begin
+        {4102444799, 999999900},  // 2100-01-01 UTC, less 100 ns
+    };
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a"), copy = (root / "a" / "KALVONT.EXE").string();
+    for (const timespec &t : times) {
+        const timespec set[] = {{0, UTIME_OMIT}, t};
+        ASSERT_EQ(utimensat(AT_FDCWD, (here / "KALVONT.EXE").c_str(), set, 0), 0);
+        Outcome o = install(a, "y");
+        EXPECT_EQ(o.status, 0) << o.out;
+        struct stat st;
+        ASSERT_EQ(stat(copy.c_str(), &st), 0) << t.tv_sec;
+        EXPECT_EQ(st.st_mtim.tv_sec, t.tv_sec);
+        EXPECT_EQ(st.st_mtim.tv_nsec, t.tv_nsec) << t.tv_sec;
     }
 }
 

@@ -18,6 +18,10 @@ namespace {
 // UTF-16 units in a name, its zero included: the Win32 limit.
 constexpr int NAME_UNITS = MAX_PATH;
 
+// The source's last-write time, from copy_create to copy_place (one copy at a
+// time), which gives it to the copy once all of it is written, as COPY does.
+FILETIME source_written;
+
 HANDLE handle_of(File file)
 {
     return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file));
@@ -144,8 +148,10 @@ bool same_file(const char *path, const char *, File source)
 // As kalXXXX.tmp in `dir`, a plain file: none of the source's attributes
 // (read-only among them) come with it. Made here, not by GetTempFileName, so
 // that a directory that cannot be written says why.
-FileError copy_create(const char *dir, const char *, File, File *copy)
+FileError copy_create(const char *dir, const char *, File source, File *copy)
 {
+    if (!GetFileTime(handle_of(source), nullptr, nullptr, &source_written))
+        return GetLastError();
     wchar_t name[NAME_UNITS];
     constexpr int tail = sizeof "\\kal0000.tmp" - 1;
     if (FileError error = to_wide(dir, name, NAME_UNITS - tail))
@@ -193,7 +199,8 @@ FileError copy_write(File copy, const char *data, std::size_t size)
     return 0;
 }
 
-// The data is flushed first: MOVEFILE_WRITE_THROUGH waits for the move, not
+// The data is flushed first, with the source's last-write time, which no
+// write changes after this: MOVEFILE_WRITE_THROUGH waits for the move, not
 // for the data. The copy is moved by the name its handle knows, while still
 // open: its mark is cleared just before, and set again if the move fails.
 FileError copy_place(File copy, const char *, const char *target)
@@ -201,6 +208,8 @@ FileError copy_place(File copy, const char *, const char *target)
     HANDLE file = handle_of(copy);
     wchar_t from[NAME_UNITS + 8], to[NAME_UNITS];  // from: with the \\?\ before it
     DWORD error = to_wide(target, to, NAME_UNITS);
+    if (!error && !SetFileTime(file, nullptr, nullptr, &source_written))
+        error = GetLastError();
     if (!error && !FlushFileBuffers(file))
         error = GetLastError();
     if (!error) {
