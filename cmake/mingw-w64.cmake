@@ -15,7 +15,8 @@ set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT -s)
 set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT -s)
 
 # kalvont at -O3 fills its "about 26Kb" to the byte (26,624: the sections are
-# laid out in 512-byte pages); all but the walk at -Os leaves it 23,552, and
-# the walk stays at -O2 (CMakeLists.txt), its year step as fast as before.
+# laid out in 512-byte pages); all but the walk at -Os leaves it 25,600, its
+# version resource and manifest (2 KiB) among them, and the walk stays at -O2
+# (CMakeLists.txt), its year step as fast as before.
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags of a Release build")
 set(KALVONT_WALK_RELEASE_FLAGS -O2)

@@ -32,6 +32,7 @@ const std::string INSTALL_EXE = DIR + "/INSTALL.EXE";
 const std::string KEYPROBE_EXE = DIR + "/tests/KEYPROBE.EXE";
 const std::string PUTKEYS_EXE = DIR + "/tests/PUTKEYS.EXE";
 const std::string VERPROBE_EXE = DIR + "/tests/VERPROBE.EXE";
+const std::string MANPROBE_EXE = DIR + "/tests/MANPROBE.EXE";
 
 // Wine's own settings, and `more`, for the program's environment.
 Strings wine_env(const Strings &more = {})
@@ -909,6 +910,25 @@ TEST_F(WindowsInstall, TheCopyKeepsTheOriginalsLastWriteTime)
         ASSERT_EQ(stat(copy.c_str(), &st), 0) << t.tv_sec;
         EXPECT_EQ(st.st_mtim.tv_sec, t.tv_sec);
         EXPECT_EQ(st.st_mtim.tv_nsec, t.tv_nsec) << t.tv_sec;
+    }
+}
+
+TEST(Windows, EachProgramRunsAsInvokedOnEveryWindowsFromVistaTo11)
+{
+    // The identifiers Microsoft gives each Windows in a manifest's
+    // compatibility section; Windows 11 shares 10's.
+    const std::string expected =
+        crlf("run level=asInvoker\n"
+             "ui access=0\n"
+             "supportedOS={e2011457-1546-43c5-a5fe-008deee3d3f0}\n"    // Vista
+             "supportedOS={35138b9a-5d96-4fbd-8e2d-a2440225f93a}\n"    // 7
+             "supportedOS={4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\n"    // 8
+             "supportedOS={1f676c76-80e1-4239-95bb-83d0f6d0da78}\n"    // 8.1
+             "supportedOS={8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\n");  // 10
+    for (const std::string &exe : {KALVONT_EXE, INSTALL_EXE}) {
+        Outcome o = wine({MANPROBE_EXE, windows_path(exe)}, "");
+        EXPECT_EQ(o.status, 0) << exe << ": " << o.err;
+        EXPECT_EQ(o.out, expected) << exe;
     }
 }
 
