@@ -764,31 +764,51 @@ TEST_F(WindowsInstall, ABareDriveIsItsCurrentDirectory)
     EXPECT_EQ(contents(here / "sub" / "KALVONT.EXE"), "a stand-in calculator\n");
 }
 
+// The directory `path` made unwritable for as long as this lives: without
+// write permission, and immutable where the suite runs as root, whom no mode
+// stops (Wine's files are the user's own).
+class Locked {
+public:
+    explicit Locked(fs::path path) : path(std::move(path))
+    {
+        fs::permissions(this->path, fs::perms::owner_read | fs::perms::owner_exec);
+        immutable = geteuid() == 0 && fs::exists("/usr/bin/chattr") && chattr("+i");
+    }
+    ~Locked()
+    {
+        if (immutable && !chattr("-i"))
+            ADD_FAILURE() << "cannot make " << path << " mutable again";
+        fs::permissions(path, fs::perms::owner_all);
+    }
+    Locked(const Locked &) = delete;
+    Locked &operator=(const Locked &) = delete;
+
+    // Whether a file can be made there all the same.
+    bool writable() const
+    {
+        if (!std::ofstream(path / "probe"))
+            return false;
+        fs::remove(path / "probe");
+        return true;
+    }
+
+private:
+    bool chattr(const char *change) const
+    {
+        return run({"/usr/bin/chattr", change, path.string()}, "").status == 0;
+    }
+
+    fs::path path;
+    bool immutable = false;
+};
+
 TEST_F(WindowsInstall, ADirectoryThatCannotBeWrittenSaysAccessDenied)
 {
     const fs::path locked = root / "locked";
     fs::create_directory(locked);
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    // Root writes a directory whatever its mode; not one that is immutable.
-    auto chattr = [&locked](const char *change) {
-        return run({"/usr/bin/chattr", change, locked.string()}, "").status == 0;
-    };
-    const bool immutable = geteuid() == 0 && fs::exists("/usr/bin/chattr") && chattr("+i");
-    struct Unlocked {
-        std::function<bool(const char *)> chattr;
-        fs::path path;
-        bool immutable;
-        ~Unlocked()
-        {
-            if (immutable && !chattr("-i"))
-                ADD_FAILURE() << "cannot make " << path << " mutable again";
-            fs::permissions(path, fs::perms::owner_all);
-        }
-    } unlocked{chattr, locked, immutable};
-    if (std::ofstream(locked / "probe")) {
-        fs::remove(locked / "probe");
+    const Locked lock(locked);
+    if (lock.writable())
         GTEST_SKIP() << "cannot make a directory that this user cannot write";
-    }
     Outcome o = install(windows_path(locked), "y");
     EXPECT_NE(
         o.out.find("Cannot copy KALVONT.EXE to " + windows_path(locked) + ": Access denied\r\n"),
@@ -930,6 +950,49 @@ TEST(Windows, EachProgramRunsAsInvokedOnEveryWindowsFromVistaTo11)
         EXPECT_EQ(o.status, 0) << exe << ": " << o.err;
         EXPECT_EQ(o.out, expected) << exe;
     }
+}
+
+TEST_F(WindowsInstall, ABareDriveIsItsCurrentDirectoryWhenAnotherDriveIsCurrent)
+{
+    // A drive of its own, whose root cannot be written, with SUB its current
+    // directory, as cmd leaves it after `cd /d` there and back; the installer
+    // is run from this folder on Z:. The copy, and any file made on the way
+    // to it, goes into SUB, and nothing into the root.
+    const char *prefix = std::getenv("WINEPREFIX"), *home = std::getenv("HOME");
+    ASSERT_TRUE(prefix || home) << "no Wine prefix";
+    const fs::path devices = (prefix ? fs::path(prefix) : fs::path(home) / ".wine") / "dosdevices";
+    char letter = 'd';
+    while (letter < 'z' && fs::exists(fs::symlink_status(devices / (letter + std::string(":")))))
+        ++letter;
+    ASSERT_LT(letter, 'z') << "no drive letter free in " << devices;
+    const std::string drive(1, static_cast<char>(letter - 'a' + 'A'));
+    const fs::path device = devices / (letter + std::string(":")), drive_root = root / "drive";
+    fs::create_directories(drive_root / "SUB");
+    fs::create_symlink(drive_root, device);
+    struct Removed {
+        fs::path path;
+        ~Removed() { fs::remove(path); }
+    } removed{device};
+    const Locked lock(drive_root);
+    if (lock.writable())
+        GTEST_SKIP() << "cannot make a directory that this user cannot write";
+
+    // The root itself refuses the copy: what a copy made there would meet.
+    Outcome o = install(drive + ":\\", "y");
+    EXPECT_NE(o.out.find("Cannot copy KALVONT.EXE to " + drive + ":\\: Access denied\r\n"),
+              std::string::npos)
+        << o.out;
+    std::ofstream(here / "drive.bat")
+        << "@echo off\r\ncd /d " << drive << ":\\SUB\r\ncd /d " << windows_path(here) << "\r\n"
+        << windows_path(INSTALL_EXE) << "\r\n";
+    o = wine({"cmd", "/c", "drive.bat"}, "y", wine_env({"WINEPATH=" + drive + ":"}), here.string());
+    EXPECT_NE(o.out.find("\r\n1 file copied to " + drive + ":\r\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(contents(drive_root / "SUB" / "KALVONT.EXE"), "a stand-in calculator\n");
+    std::vector<std::string> in_root;
+    for (const auto &entry : fs::directory_iterator(drive_root))
+        in_root.push_back(entry.path().filename().string());
+    EXPECT_EQ(in_root, std::vector<std::string>{"SUB"});
 }
 
 }  // namespace
