@@ -33,6 +33,7 @@ const std::string KEYPROBE_EXE = DIR + "/tests/KEYPROBE.EXE";
 const std::string PUTKEYS_EXE = DIR + "/tests/PUTKEYS.EXE";
 const std::string VERPROBE_EXE = DIR + "/tests/VERPROBE.EXE";
 const std::string MANPROBE_EXE = DIR + "/tests/MANPROBE.EXE";
+const std::string COPYPROBE_EXE = DIR + "/tests/COPYPROBE.EXE";
 
 // Wine's own settings, and `more`, for the program's environment.
 Strings wine_env(const Strings &more = {})
@@ -993,6 +994,38 @@ TEST_F(WindowsInstall, ABareDriveIsItsCurrentDirectoryWhenAnotherDriveIsCurrent)
     for (const auto &entry : fs::directory_iterator(drive_root))
         in_root.push_back(entry.path().filename().string());
     EXPECT_EQ(in_root, std::vector<std::string>{"SUB"});
+}
+
+TEST(Windows, TheCopysDeleteMarkIsClearedForItsMoveAndSetAgainWhenTheMoveFails)
+{
+    // Windows deletes a file marked to be deleted when its last handle
+    // closes, under whatever name it has then: moved while marked, the copy
+    // would vanish. Not moved, it must be marked again to go.
+    const fs::path dir = make_temp_dir("windows_test");
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir / "SOURCE.EXE") << "a stand-in calculator\n";
+    fs::create_directory(dir / "BLOCKED.EXE");  // no file replaces a directory
+    Outcome o = wine({COPYPROBE_EXE, windows_path(dir), "PLACED.EXE", "BLOCKED.EXE"}, "",
+                     wine_env(), dir.string());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, crlf("PLACED.EXE:\n"
+                          "  mark deleted (the copy)\n"
+                          "  mark kept (the copy)\n"
+                          "  move to PLACED.EXE: moved (the copy)\n"
+                          "  close (the copy)\n"
+                          "  placed\n"
+                          "BLOCKED.EXE:\n"
+                          "  mark deleted (the copy)\n"
+                          "  mark kept (the copy)\n"
+                          "  move to BLOCKED.EXE: failed (the copy)\n"
+                          "  mark deleted (the copy)\n"
+                          "  close (the copy)\n"
+                          "  not placed\n"));
+    EXPECT_EQ(file_text((dir / "PLACED.EXE").string()), "a stand-in calculator\n");
+    EXPECT_TRUE(fs::is_directory(dir / "BLOCKED.EXE"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3)
+        << "a copy was left beside them";
+    fs::remove_all(dir);
 }
 
 }  // namespace
