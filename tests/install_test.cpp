@@ -296,6 +296,37 @@ TEST_F(Install, TheCopysModeIsTheOriginalsLessTheUmask)
     }
 }
 
+TEST_F(Install, TheCopyKeepsTheOriginalsModificationTime)
+{
+    // To the nanosecond, whenever it was: long ago, with a fraction, ahead of
+    // the clock, and the older copy in place dated otherwise.
+    const timespec times[] = {
+        {315532800, 0},           // 1980-01-01, DOS's first date
+        {1234567890, 123456789},  // 2009-02-13, its fraction kept
+        {4102444800, 999999999},  // 2100-01-01, ahead of the clock
+    };
+    const std::string a = dir("a");
+    for (bool named : ways()) {
+        const Strings command = install_command(named);
+        if (!runs_here(command, "the copy's time, named"))
+            continue;
+        for (const timespec &time : times) {
+            SCOPED_TRACE(std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec)
+                         + (named ? ", named" : ", unnamed"));
+            write_file(fs::path(a) / "kalvont", "an older calculator\n", fs::perms(0755));
+            const timespec set[2] = {{0, UTIME_OMIT}, time};
+            ASSERT_EQ(utimensat(AT_FDCWD, (here / "kalvont").c_str(), set, 0), 0);
+            Outcome o = run(command, "y", path_env(a, named), here.string());
+            EXPECT_EQ(o.status, 0) << o.out << o.err;
+            EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+            struct stat st {};
+            ASSERT_EQ(stat((fs::path(a) / "kalvont").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mtim.tv_sec, time.tv_sec);
+            EXPECT_EQ(st.st_mtim.tv_nsec, time.tv_nsec);
+        }
+    }
+}
+
 TEST_F(Install, ControlCharactersOfTheEntryAreShownEscaped)
 {
     // As ls -b shows them; a backslash, letters and bytes from 160 up stay as they are.
