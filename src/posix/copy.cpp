@@ -115,7 +115,9 @@ int create_named(FileError *error)
 
 #if defined(O_TMPFILE) && defined(__linux__)
 // Linux's unnamed copy: it has no name until it is whole, so that not even
-// SIGKILL leaves anything behind. Only where /proc/self/fd is there to name
+// SIGKILL while it is written leaves anything behind; named just before its
+// rename (copy_place), it has a name between the two calls, as no call puts
+// an unnamed file in place of another. Only where /proc/self/fd is there to name
 // it through (a chroot or a container may have no /proc), and where the file
 // system offers it; else -1.
 int create_unnamed()
