@@ -50,6 +50,14 @@ configure() {
     cmake -S . -B "$folder" "${arguments[@]}"
 }
 
+# after_two_seconds SECONDS: returns once the clock (date +%s) is two seconds
+# or more past SECONDS, so that what is made after it is made seconds later
+# than what was made before SECONDS, even in a ZIP, whose dates count in
+# steps of two seconds.
+after_two_seconds() {
+    while (($(date +%s) < $1 + 2)); do sleep 0.1; done
+}
+
 # build_as_other FOLDER FUNCTION: the shell function FUNCTION, which builds
 # this tree into the folder it is given, run under umask 077 in another time
 # zone, and when run as root by another account (nobody), into

@@ -1,7 +1,10 @@
 # Read by cpack once for each generator: the Debian package holds what
 # cmake --install puts under the prefix, the archive the distribution folder.
 # The package is made from the build against the system's C library, the
-# archive from the static one; each build refuses the other.
+# archive from the static one; each build refuses the other. Both are dated
+# by SOURCE_DATE_EPOCH: as given, else in a git checkout the last commit's time.
+include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
+source_date_epoch(${CPACK_KALVONT_SOURCE})
 if(CPACK_GENERATOR STREQUAL "DEB")
   if(CPACK_KALVONT_STATIC)
     message(FATAL_ERROR "The Debian package is made in a build without cmake/musl-static.cmake")

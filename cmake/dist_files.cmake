@@ -1,7 +1,10 @@
 # Shared by the scripts (cmake -P) that make the Windows ZIP and the DOS floppy
 # and package: texts for DOS and Windows users, and ZIPs whose bytes depend on
 # their files alone: not on who builds them, nor on the builder's umask or
-# time zone, nor, with SOURCE_DATE_EPOCH set, on when.
+# time zone, nor, with SOURCE_DATE_EPOCH set (as given, else in a git checkout
+# the last commit's time: SOURCE, the source folder, is one), on when.
+include(${CMAKE_CURRENT_LIST_DIR}/source_date_epoch.cmake)
+source_date_epoch(${SOURCE})
 
 # Writes `text` to `file` with CR LF line ends.
 function(write_crlf file text)

@@ -119,9 +119,10 @@ bool same_file(const char *path, const char *source_name, File source);
 // here until copy_place() or copy_drop() it goes away with the process,
 // however the process ends that the platform lets us see: even when it is
 // killed on Windows (the file is marked to be deleted with its last handle)
-// and with Linux's O_TMPFILE; on POSIX without it, on every signal that can be
-// caught. Not on DOS when DOS itself ends the program, after a critical error
-// answered with Abort: the copy then stays under its made-up name.
+// and with Linux's O_TMPFILE (until copy_place() names it, just before its
+// rename); on POSIX without it, on every signal that can be caught. Not on
+// DOS when DOS itself ends the program, after a critical error answered with
+// Abort: the copy then stays under its made-up name.
 FileError copy_create(const char *dir, const char *name, File source, File *copy);
 
 // Writes all of `size` bytes to the new copy.

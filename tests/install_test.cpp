@@ -151,6 +151,60 @@ protected:
         return false;
     }
 
+    // The file at `path` as recorded_calls.cpp names it: "device:inode".
+    static std::string file_id(const fs::path &path)
+    {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0)
+            return "missing " + path.string();
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    }
+
+    // The modification time of the file at `path`, as recorded_calls.cpp writes it.
+    static std::string time_of(const fs::path &path)
+    {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0)
+            return "missing " + path.string();
+        char text[64];
+        std::snprintf(text, sizeof text, "%jd.%09ld", static_cast<intmax_t>(st.st_mtim.tv_sec),
+                      st.st_mtim.tv_nsec);
+        return text;
+    }
+
+    // The calls that recorded_calls.cpp logged in `log`, a line each.
+    static Strings calls_in(const fs::path &log)
+    {
+        Strings calls;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            calls.push_back(line);
+        return calls;
+    }
+
+    // `calls` are those that put the copy of `here`'s kalvont in place in
+    // `place`, in order: dated as the original and synced, named (`named`: it
+    // had its name from the start), renamed into place, and then its
+    // directory synced where it can be (`dir_synced`).
+    void expect_placed_in_order(const Strings &calls, const fs::path &place, bool named,
+                                bool dir_synced) const
+    {
+        std::string temp = "(no rename)";
+        for (const std::string &call : calls)
+            if (call.compare(0, 9, "renameat ") == 0)
+                temp = call.substr(9, call.find(' ', 9) - 9);
+        EXPECT_EQ(temp.compare(0, 9, ".kalvont."), 0) << temp;
+        const std::string copy = file_id(place / "kalvont");
+        Strings expected{"futimens " + copy + " " + time_of(here / "kalvont"),
+                         "fsync file " + copy};
+        if (!named)
+            expected.push_back("linkat " + temp);
+        expected.push_back("renameat " + temp + " kalvont");
+        if (dir_synced)
+            expected.push_back("fsync directory " + file_id(place));
+        EXPECT_EQ(calls, expected);
+    }
+
     // A new directory under the test's root.
     std::string dir(const std::string &name)
     {
@@ -296,6 +350,37 @@ TEST_F(Install, TheCopysModeIsTheOriginalsLessTheUmask)
     }
 }
 
+TEST_F(Install, TheCopyKeepsTheOriginalsModificationTime)
+{
+    // To the nanosecond, whenever it was: long ago, with a fraction, ahead of
+    // the clock, and the older copy in place dated otherwise.
+    const timespec times[] = {
+        {315532800, 0},           // 1980-01-01, DOS's first date
+        {1234567890, 123456789},  // 2009-02-13, its fraction kept
+        {4102444800, 999999999},  // 2100-01-01, ahead of the clock
+    };
+    const std::string a = dir("a");
+    for (bool named : ways()) {
+        const Strings command = install_command(named);
+        if (!runs_here(command, "the copy's time, named"))
+            continue;
+        for (const timespec &time : times) {
+            SCOPED_TRACE(std::to_string(time.tv_sec) + "." + std::to_string(time.tv_nsec)
+                         + (named ? ", named" : ", unnamed"));
+            write_file(fs::path(a) / "kalvont", "an older calculator\n", fs::perms(0755));
+            const timespec set[2] = {{0, UTIME_OMIT}, time};
+            ASSERT_EQ(utimensat(AT_FDCWD, (here / "kalvont").c_str(), set, 0), 0);
+            Outcome o = run(command, "y", path_env(a, named), here.string());
+            EXPECT_EQ(o.status, 0) << o.out << o.err;
+            EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+            struct stat st {};
+            ASSERT_EQ(stat((fs::path(a) / "kalvont").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mtim.tv_sec, time.tv_sec);
+            EXPECT_EQ(st.st_mtim.tv_nsec, time.tv_nsec);
+        }
+    }
+}
+
 TEST_F(Install, ControlCharactersOfTheEntryAreShownEscaped)
 {
     // As ls -b shows them; a backslash, letters and bytes from 160 up stay as they are.
@@ -428,10 +513,12 @@ TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
         ASSERT_EQ(chown(a.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     }
     ASSERT_EQ(chmod(a.c_str(), 0300), 0);
+    const fs::path log = root / "calls.log";
     // The build may lie where nobody cannot reach it (a clone in root's home,
     // of mode 0700): the installer and its preload run as copies in the root.
     std::vector<std::pair<std::string, std::string>> copies;
-    for (const char *program : {PROGRAM_EMULATED ? EMULATED_INSTALL : INSTALL, NO_TMPFILE}) {
+    for (const char *program :
+         {PROGRAM_EMULATED ? EMULATED_INSTALL : INSTALL, NO_TMPFILE, RECORDED_CALLS}) {
         if (*program == '\0')
             continue;
         const fs::path copy = root / fs::path(program).filename();
@@ -464,7 +551,15 @@ TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
         Strings command{AS_USER};
         for (const std::string &word : in_reach(install))
             command.push_back(word);
-        Outcome o = run(command, "y", in_reach(path_env(a, named)), here.string());
+        // Its calls logged where the user running it may write: the copy is
+        // synced, the directory, which it could not open to read, is not.
+        Strings env = path_env(a, named);
+        if (*RECORDED_CALLS != '\0') {
+            preload(env, RECORDED_CALLS);
+            env.push_back("CALL_LOG=" + log.string());
+            write_file(log, "", fs::perms(0666));
+        }
+        Outcome o = run(command, "y", in_reach(env), here.string());
         if (o.status == 125)
             GTEST_SKIP() << o.err;
         const std::string said = "named " + std::to_string(named) + ", status "
@@ -472,6 +567,8 @@ TEST_F(Install, ADirectoryThatCanBeWrittenButNotReadTakesTheCopy)
         EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << said;
         EXPECT_EQ(o.status, 0) << said;
         EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR) << said;
+        if (*RECORDED_CALLS != '\0')
+            expect_placed_in_order(calls_in(log), a, named, false);
     }
     chmod(a.c_str(), 0700);  // for TearDown, when not root
 }
@@ -488,6 +585,67 @@ TEST_F(Install, ADirectorySyncThatFailsAfterTheRenameIsNoFailure)
     EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(contents(fs::path(a) / "kalvont"), CALCULATOR);
+}
+
+TEST_F(Install, TheCopyIsSyncedBeforeItsRenameAndItsDirectoryAfter)
+{
+    if (*RECORDED_CALLS == '\0')
+        GTEST_SKIP() << "the static installer takes no preload";
+    const std::string a = dir("a");
+    const fs::path log = root / "calls.log";
+    for (bool named : ways()) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        fs::remove(log);
+        write_file(fs::path(a) / "kalvont", "an older calculator\n", fs::perms(0755));
+        Strings env = path_env(a, named);
+        preload(env, RECORDED_CALLS);
+        env.push_back("CALL_LOG=" + log.string());
+        Outcome o = run(install_command(named), "y", env, here.string());
+        EXPECT_EQ(o.out, WELCOME + "1 file copied to " + a + "\n" + CLOSING) << o.err;
+        EXPECT_EQ(o.status, 0);
+        expect_placed_in_order(calls_in(log), a, named, true);
+    }
+}
+
+TEST_F(Install, KilledOnceItIsNamedTheCopyStaysWholeBesideTheOlderOne)
+{
+    // SIGKILL, which nothing catches: until the unnamed copy is named
+    // (linkat) it goes with the process; from then until the rename it
+    // stays, whole and synced, under its own name, as a named copy does.
+    if (*RECORDED_CALLS == '\0')
+        GTEST_SKIP() << "the static installer takes no preload";
+    struct Case {
+        bool named;
+        const char *kill_at;
+        bool stays;
+    };
+    const Case cases[] = {
+        {false, "linkat", false}, {false, "renameat", true}, {true, "renameat", true}};
+    const std::string a = dir("a"), older = "an older calculator\n";
+    for (const Case &c : cases) {
+        if (c.named == false && !UNNAMED_COPIES)
+            continue;
+        SCOPED_TRACE(std::string("killed at ") + c.kill_at + (c.named ? ", named" : ", unnamed"));
+        fs::remove_all(a);
+        fs::create_directory(a);
+        write_file(fs::path(a) / "kalvont", older, fs::perms(0644));
+        Strings env = path_env(a, c.named);
+        preload(env, RECORDED_CALLS);
+        env.push_back(std::string("KILL_AT=") + c.kill_at);
+        Outcome o = run(install_command(c.named), "y", env, here.string());
+        EXPECT_EQ(o.status, 128 + SIGKILL);
+        EXPECT_EQ(contents(fs::path(a) / "kalvont"), older);
+        const Strings names = names_in(a);
+        ASSERT_EQ(names.size(), c.stays ? 2U : 1U) << ::testing::PrintToString(names);
+        if (c.stays) {
+            const fs::path kept = fs::path(a) / names.front();
+            EXPECT_EQ(names.front().compare(0, 9, ".kalvont."), 0) << names.front();
+            EXPECT_EQ(names.front().size(), 15U) << names.front();
+            EXPECT_EQ(contents(kept), CALCULATOR);
+            EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0755));
+            EXPECT_EQ(time_of(kept), time_of(here / "kalvont"));
+        }
+    }
 }
 
 TEST_F(Install, ACopyThatFailsOnceMadeLeavesNothingBeside)

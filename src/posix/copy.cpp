@@ -60,6 +60,7 @@ int open_to_search(const char *path)
 
 bool dir_read;             // the directory was opened to read, so that it can be synced
 char copy_name[PATH_MAX];  // the name the copy takes there (copy_create's `name`)
+timespec source_time;      // the original's modification time, which the copy keeps
 
 // Gives temp_name's last six characters, "XXXXXX", another value at each
 // call, from the clock and our process.
@@ -114,7 +115,9 @@ int create_named(FileError *error)
 
 #if defined(O_TMPFILE) && defined(__linux__)
 // Linux's unnamed copy: it has no name until it is whole, so that not even
-// SIGKILL leaves anything behind. Only where /proc/self/fd is there to name
+// SIGKILL while it is written leaves anything behind; named just before its
+// rename (copy_place), it has a name between the two calls, as no call puts
+// an unnamed file in place of another. Only where /proc/self/fd is there to name
 // it through (a chroot or a container may have no /proc), and where the file
 // system offers it; else -1.
 int create_unnamed()
@@ -234,12 +237,19 @@ bool same_file(const char *, const char *source_name, File source)
 
 // Unnamed where Linux offers it (create_unnamed), else under a name of its
 // own, removed on every way out that a signal handler sees. Its mode is the
-// source's, less the umask, as cp gives it.
+// source's, less the umask, as cp gives it; its modification time is the
+// source's too, as COPY keeps a file's date (set by copy_place, once the
+// writes that would change it are done).
 FileError copy_create(const char *, const char *name, File source, File *copy)
 {
     struct stat st {};
     if (fstat(static_cast<int>(source), &st) != 0)
         return errno;
+#if defined(__APPLE__)
+    source_time = st.st_mtimespec;
+#else
+    source_time = st.st_mtim;
+#endif
     if (std::snprintf(temp_name, sizeof temp_name, ".%s.XXXXXX", name) >= int{sizeof temp_name}
         || std::snprintf(copy_name, sizeof copy_name, "%s", name) >= int{sizeof copy_name})
         return ENAMETOOLONG;
@@ -284,7 +294,12 @@ FileError copy_write(File copy, const char *data, std::size_t size)
 FileError copy_place(File copy, const char *, const char *)
 {
     int fd = static_cast<int>(copy);
-    FileError error = fsync(fd) == 0 ? 0 : errno;  // on disk before it takes the name
+    // Dated before it is synced, so that the date is on disk with the data;
+    // the access time is left as the writes made it.
+    const timespec times[2] = {{0, UTIME_OMIT}, source_time};
+    FileError error = futimens(fd, times) == 0 ? 0 : errno;
+    if (!error && fsync(fd) != 0)  // on disk before it takes the name
+        error = errno;
     sigset_t old = block_caught(false);
     if (!error && !temp_named)
         error = name_copy(fd);
