@@ -483,6 +483,63 @@ TEST(Windows, TheRestOfAYearsLineLongerThanTheBufferIsNoNextAnswer)
     EXPECT_EQ(t.finish(), 0);
 }
 
+// `text` typed key by key at line reads, as PUTKEYS steps: digits, blanks,
+// Enter ('\r') and Control-Z.
+Strings typed_at_lines(const std::string &text)
+{
+    Strings steps;
+    for (char c : text) {
+        std::string key;
+        if (c >= '1' && c <= '9')
+            key = event(c, c - '0' + 1, c, 0);  // the main block's digits: scan codes 2 to 10, 0 11
+        else if (c == '0')
+            key = event('0', 11, '0', 0);
+        else if (c == ' ')
+            key = event(VK_SPACE, 57, ' ', 0);
+        else if (c == '\r')
+            key = event(VK_RETURN, 28, '\r', 0);
+        else if (c == '\x1A')
+            key = event('Z', 44, 0x1A, LEFT_CTRL);
+        else
+            ADD_FAILURE() << "no key for " << ::testing::PrintToString(c);
+        steps.push_back("line:" + key);
+    }
+    return steps;
+}
+
+TEST(Windows, AConsoleLineThatBeginsWithControlZEndsInput)
+{
+    // Windows' console read gives no bytes for such a line; Wine's hands the
+    // Control-Z on (1A CR LF). Either way input ends there, and the words
+    // typed last stand for those not typed. A Control-Z after a word is part
+    // of that word. A Unix terminal keeps Control-Z its stop key: PUTKEYS
+    // types it into the console.
+    struct Case {
+        const char *name;
+        std::string lines;  // typed after the first date and N
+        const char *answer;
+    };
+    const Case cases[] = {
+        {"at the month", "\x1A\r", "December 25, 1999 AD lands on a Saturday."},
+        {"at the day", "1\r\x1A\r", "January 25, 1999 AD lands on a Monday."},
+        {"after a word", "2\x1A\r1\r2000\r", "February 1, 2000 AD lands on a Tuesday."},
+    };
+    for (const Case &c : cases) {
+        Strings steps = typed_at_lines("12\r25\r1999\r");
+        steps.push_back(event('N', 49, 'n', 0));
+        for (const std::string &step : typed_at_lines(c.lines))
+            steps.push_back(step);
+        steps.push_back(X_KEY);
+        Terminal t(putting_keys(KALVONT_EXE, steps), wine_env());
+        ASSERT_TRUE(t.shows("console mode", plain, 20000)) << c.name << ": " << plain(t.screen);
+        EXPECT_TRUE(t.shows("console mode kept", plain)) << c.name << ": " << plain(t.screen);
+        const std::string next = after_first_answer(t.screen);
+        EXPECT_NE(next.find(answer(c.answer) + CREDIT), std::string::npos)
+            << c.name << ": " << next;
+        EXPECT_EQ(t.finish(), 0) << c.name;
+    }
+}
+
 class WindowsInstall : public ::testing::Test {
 protected:
     void SetUp() override

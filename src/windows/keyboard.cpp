@@ -69,16 +69,17 @@ void inject_ctrl_c()
     WriteConsoleInputA(input_handle(), &record, 1, &put);  // fails only when the console has gone
 }
 
-// Whether a key is awaited; the handler below runs on a thread of its own, so
-// both it and the key read take the lock to look at it or change it.
-SRWLOCK awaiting_lock = SRWLOCK_INIT;
-bool awaiting;
+// Whether the console is in key mode, a key awaited; the handler below runs
+// on a thread of its own, so it takes the lock to look at it, and the key
+// mode's steps to change it.
+SRWLOCK key_mode_lock = SRWLOCK_INIT;
+bool in_key_mode;
 
-void set_awaiting(bool now)
+void set_key_mode(bool now)
 {
-    AcquireSRWLockExclusive(&awaiting_lock);
-    awaiting = now;
-    ReleaseSRWLockExclusive(&awaiting_lock);
+    AcquireSRWLockExclusive(&key_mode_lock);
+    in_key_mode = now;
+    ReleaseSRWLockExclusive(&key_mode_lock);
 }
 
 // A ^C that still comes as a signal while a key is awaited goes back into the
@@ -90,10 +91,10 @@ BOOL WINAPI ctrl_c_as_key(DWORD event)
 {
     if (event != CTRL_C_EVENT)
         return FALSE;
-    AcquireSRWLockExclusive(&awaiting_lock);
-    if (awaiting)
+    AcquireSRWLockExclusive(&key_mode_lock);
+    if (in_key_mode)
         inject_ctrl_c();
-    ReleaseSRWLockExclusive(&awaiting_lock);
+    ReleaseSRWLockExclusive(&key_mode_lock);
     return TRUE;
 }
 
@@ -125,14 +126,14 @@ bool key_mode_enter()
         || !SetConsoleMode(
             in, saved_mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT)))
         return false;
-    set_awaiting(true);
+    set_key_mode(true);
     SetConsoleCtrlHandler(ctrl_c_as_key, TRUE);
     return true;
 }
 
 void key_mode_leave()
 {
-    set_awaiting(false);
+    set_key_mode(false);
     SetConsoleCtrlHandler(ctrl_c_as_key, FALSE);
     SetConsoleMode(input_handle(), saved_mode);  // fails only when the console has gone
 }
@@ -211,14 +212,33 @@ std::size_t read_head(char *buf, std::size_t size)
 
 }  // namespace
 
+namespace {
+
+// One read at the console; notes whether its line goes on past it.
+std::size_t read_console(char *buf, std::size_t size)
+{
+    std::size_t got = read_input(buf, size);
+    line_goes_on = got == size && buf[got - 1] != '\n';
+    return got;
+}
+
+}  // namespace
+
+// At the console a line that begins with ^Z ends input, as on DOS: Windows'
+// read gives no bytes for it, Wine's hands it on (1A CR LF); its rest goes
+// with it. A ^Z further on, or a key in key mode, is a byte like any other.
 // Redirected input is read as Windows tools read a text file: a byte-order
 // mark at its head is no part of it, and a ^Z ends it (text_end.h).
 std::size_t input_read(char *buf, std::size_t size)
 {
     if (input_is_keyboard()) {
-        std::size_t got = read_input(buf, size);
-        line_goes_on = got == size && buf[got - 1] != '\n';
-        return got;
+        const bool line_start = !line_goes_on && !in_key_mode;
+        std::size_t got = read_console(buf, size);
+        if (!line_start || got == 0 || buf[0] != '\x1A')
+            return got;
+        while (line_goes_on)
+            read_console(buf, size);
+        return 0;
     }
     static bool head_read, ended;
     if (ended)
