@@ -896,6 +896,43 @@ TEST_F(WindowsInstall, AnInterruptedCopyLeavesNothing)
     }
 }
 
+TEST_F(WindowsInstall, ControlBreakOrTheConsoleClosedAtAKeyPromptPutsItsModeBack)
+{
+    // As the POSIX build puts the terminal back on every signal that ends it.
+    // PUTKEYS runs the program's control routine once it awaits the key. The
+    // installer ends as a failed copy only during the copy.
+    fs::create_directory(root / "a");
+    const std::string yes = event('Y', 21, 'y', 0);
+    const Strings kalvont{KALVONT_EXE, "12", "25", "1999"};
+    struct Case {
+        const char *name;
+        Strings command, steps;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"Control-Break at the question", {INSTALL_EXE}, {"break"}, false},
+        {"closed at the question", {INSTALL_EXE}, {"close"}, false},
+        {"Control-Break after the copy", {INSTALL_EXE}, {yes, "break"}, true},
+        {"Control-Break at kalvont's key", kalvont, {"break"}, false},
+        {"closed at kalvont's key", kalvont, {"close"}, false},
+    };
+    for (const Case &c : cases) {
+        Strings argv = putting_keys(c.command[0], c.steps);
+        std::string &line = argv[2];  // the command line PUTKEYS runs
+        for (std::size_t k = 1; k < c.command.size(); ++k)
+            line += " " + c.command[k];
+        Terminal t(argv, wine_env({"WINEPATH=" + windows_path(root / "a")}), here.string());
+        ASSERT_TRUE(t.shows("console mode", plain, 20000)) << c.name << ": " << plain(t.screen);
+        EXPECT_TRUE(t.shows("console mode kept", plain)) << c.name << ": " << plain(t.screen);
+        const int status = t.finish();
+        EXPECT_NE(status, -1) << c.name << ": it did not end";
+        if (c.copied) {
+            EXPECT_NE(status, 255) << c.name << ": a copy made is no failure";
+        }
+        EXPECT_EQ(fs::remove(root / "a" / "KALVONT.EXE"), c.copied) << c.name;
+    }
+}
+
 TEST(Windows, EachProgramCarriesItsVersion)
 {
     struct Case {

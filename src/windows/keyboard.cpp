@@ -69,33 +69,30 @@ void inject_ctrl_c()
     WriteConsoleInputA(input_handle(), &record, 1, &put);  // fails only when the console has gone
 }
 
-// Whether the console is in key mode, a key awaited; the handler below runs
-// on a thread of its own, so it takes the lock to look at it, and the key
-// mode's steps to change it.
+// The key mode's state; the handler below runs on a thread of its own, so
+// both it and the key mode's steps take the lock to look at it or change it.
 SRWLOCK key_mode_lock = SRWLOCK_INIT;
 bool in_key_mode;
+DWORD saved_mode;  // the console's input mode to put back after a key
 
-void set_key_mode(bool now)
+// While the handler is in place, a ^C that still comes as a signal in key
+// mode goes back into the input as the key it is. On a console it does not
+// come so (processed input is off then); under Wine at a Unix terminal, which
+// keeps ^C a signal, it does. One that comes once the key has been read is
+// dropped: put in then, it would be the next key, or part of the next line.
+// Every other event ends the process (Control-Break, the console closed, the
+// user logging off): in key mode the console's mode is put back first, and
+// the event goes on to the next handler, Windows' own in the end, which ends
+// the process as it would have.
+BOOL WINAPI key_mode_event(DWORD event)
 {
     AcquireSRWLockExclusive(&key_mode_lock);
-    in_key_mode = now;
-    ReleaseSRWLockExclusive(&key_mode_lock);
-}
-
-// A ^C that still comes as a signal while a key is awaited goes back into the
-// input as the key it is. On a console it does not come so (processed input is
-// off then); under Wine at a Unix terminal, which keeps ^C a signal, it does.
-// One that comes once the key has been read is dropped: put in then, it would
-// be the next key, or part of the next line.
-BOOL WINAPI ctrl_c_as_key(DWORD event)
-{
-    if (event != CTRL_C_EVENT)
-        return FALSE;
-    AcquireSRWLockExclusive(&key_mode_lock);
-    if (in_key_mode)
+    if (in_key_mode && event == CTRL_C_EVENT)
         inject_ctrl_c();
+    else if (in_key_mode)
+        SetConsoleMode(input_handle(), saved_mode);  // fails only when the console has gone
     ReleaseSRWLockExclusive(&key_mode_lock);
-    return TRUE;
+    return event == CTRL_C_EVENT;
 }
 
 }  // namespace
@@ -111,31 +108,34 @@ bool input_is_keyboard()
     return console == 1;
 }
 
-namespace {
-
-DWORD saved_mode;  // the console's input mode to put back after a key
-
-}  // namespace
-
 // Key mode at the console: no echo, no Enter, and ^C a key like any other
-// (processed input, which would make it a signal, is off while we wait).
+// (processed input, which would make it a signal, is off while we wait). The
+// handler is in place before the mode changes, and until it is back, so that
+// no event ends the process with the console left in key mode.
 bool key_mode_enter()
 {
-    HANDLE in = input_handle();
-    if (!GetConsoleMode(in, &saved_mode)
-        || !SetConsoleMode(
-            in, saved_mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT)))
+    if (!SetConsoleCtrlHandler(key_mode_event, TRUE))
         return false;
-    set_key_mode(true);
-    SetConsoleCtrlHandler(ctrl_c_as_key, TRUE);
-    return true;
+    HANDLE in = input_handle();
+    AcquireSRWLockExclusive(&key_mode_lock);
+    in_key_mode =
+        GetConsoleMode(in, &saved_mode)
+        && SetConsoleMode(
+            in, saved_mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT));
+    const bool entered = in_key_mode;
+    ReleaseSRWLockExclusive(&key_mode_lock);
+    if (!entered)
+        SetConsoleCtrlHandler(key_mode_event, FALSE);  // as it was: nothing to put back
+    return entered;
 }
 
 void key_mode_leave()
 {
-    set_key_mode(false);
-    SetConsoleCtrlHandler(ctrl_c_as_key, FALSE);
+    AcquireSRWLockExclusive(&key_mode_lock);
+    in_key_mode = false;
     SetConsoleMode(input_handle(), saved_mode);  // fails only when the console has gone
+    ReleaseSRWLockExclusive(&key_mode_lock);
+    SetConsoleCtrlHandler(key_mode_event, FALSE);
 }
 
 int key_read(int *second)
