@@ -896,6 +896,70 @@ TEST_F(WindowsInstall, AnInterruptedCopyLeavesNothing)
     }
 }
 
+// How much of the new copy in `dir` has been written, once some of it has,
+// within 20 s: 0 if no copy began.
+std::uintmax_t copy_begun(const fs::path &dir)
+{
+    std::uintmax_t written = 0;
+    for (int waited = 0; written == 0 && waited < 20000; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (const auto &entry : fs::directory_iterator(dir))
+            written = entry.file_size();
+    }
+    return written;
+}
+
+// Whether `dir` is empty, or becomes so within 10 s: the server closes an
+// ended process's handles, and so deletes a copy marked.
+bool empties(const fs::path &dir)
+{
+    for (int waited = 0; !fs::is_empty(dir) && waited < 10000; waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return fs::is_empty(dir);
+}
+
+TEST_F(WindowsInstall, ControlCOrBreakDuringTheCopyEndsItAsAFailedCopy)
+{
+    // With 255, which a batch file's "if errorlevel 1" sees, and nothing
+    // left. A Unix terminal has no Control-Break, and closes no console
+    // window: PUTKEYS runs the installer's control routine for them, as the
+    // console does, once the test sees the copy under way.
+    constexpr std::uintmax_t size = 600u << 20;
+    fs::resize_file(here / "KALVONT.EXE", size);
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a");
+    struct Case {
+        const char *name;
+        const char *step;  // PUTKEYS's; none for Control-C, typed at the terminal
+    };
+    const Case cases[] = {
+        {"Control-C", nullptr},
+        {"Control-Break", "break"},
+        {"the console closed", "close"},
+    };
+    for (const Case &c : cases) {
+        const Strings argv =
+            c.step ? putting_keys(INSTALL_EXE, {event('Y', 21, 'y', 0), "when:go", c.step})
+                   : Strings{WINE, INSTALL_EXE};
+        Terminal t(argv, wine_env({"WINEPATH=" + a}), here.string());
+        ASSERT_TRUE(t.shows("(Y/N)", plain, 20000)) << plain(t.screen);
+        if (!c.step) {
+            ASSERT_TRUE(t.is_raw());
+            t.type("y");
+        }
+        const std::uintmax_t written = copy_begun(root / "a");
+        ASSERT_GT(written, 0u) << c.name << ": no copy began";
+        ASSERT_LT(written, size) << c.name << ": the copy ended before the installer";
+        if (c.step)
+            std::ofstream(here / "go").flush();  // PUTKEYS's cue
+        else
+            t.type("\x03");
+        EXPECT_EQ(t.finish(), 255) << c.name << ": " << plain(t.screen);
+        EXPECT_TRUE(empties(root / "a")) << c.name << ": the new copy was left behind";
+        fs::remove(here / "go");
+    }
+}
+
 TEST_F(WindowsInstall, ControlBreakOrTheConsoleClosedAtAKeyPromptPutsItsModeBack)
 {
     // As the POSIX build puts the terminal back on every signal that ends it.
