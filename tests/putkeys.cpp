@@ -1,11 +1,26 @@
-// PUTKEYS COMMAND KEY...: runs the command line COMMAND in this console and puts each KEY into
-// the console's input as the keyboard would, a key-down and a key-up event,
-// once the program awaits a key: the console is in key mode (no line input) and
-// has no event left unread. A KEY is "vk,scan,char,state" (numbers as C reads
-// them: the virtual key, the scan code, the character as UTF-16, and the
-// modifier state). When the program has ended, prints "console mode kept" if
-// the console's input mode is what it was before it, else both modes; ends
-// with the program's status. The Windows tests' way to type exact key events.
+// PUTKEYS COMMAND STEP...: runs the command line COMMAND in this console and
+// takes each STEP in turn, the Windows tests' way to type exact key events:
+//
+//   vk,scan,char,state  a key (numbers as C reads them: the virtual key, the
+//                       scan code, the character as UTF-16, and the modifier
+//                       state), put into the console's input as the keyboard
+//                       puts it, a key-down and a key-up event, once the
+//                       program awaits a key: the console is in key mode (no
+//                       line input) and has no event left unread;
+//   line:KEY            the key KEY, once line input is on and no event is
+//                       left unread: typed at a line read;
+//   break, close        once the program awaits a key, its control routine
+//                       run for Control-Break or for its console window
+//                       closed, as the console runs it: on a thread of its own
+//                       that the console starts in the program;
+//   when:FILE           waits until FILE exists (the test makes it when the
+//                       time has come); the step after it is then taken at
+//                       once, without its own wait.
+//
+// When the program has ended, prints "console mode kept" if the console's
+// input mode is what it was before it, else both modes; ends with the
+// program's status.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,20 +60,42 @@ bool parse_key(const char *text, INPUT_RECORD record[2])
     return true;
 }
 
-// Waits until the program awaits a key; false if it ends first.
-bool await_reader(HANDLE in, HANDLE program)
+// Polls `holds` until it does; false if the program ends first.
+template <typename Holds> bool await(HANDLE program, Holds holds)
 {
-    for (;;) {
-        DWORD mode, events;
-        if (!GetConsoleMode(in, &mode))
-            fail("GetConsoleMode");
-        if (!GetNumberOfConsoleInputEvents(in, &events))
-            fail("GetNumberOfConsoleInputEvents");
-        if (!(mode & ENABLE_LINE_INPUT) && events == 0)
-            return true;
+    while (!holds())
         if (WaitForSingleObject(program, 2) == WAIT_OBJECT_0)
             return false;
-    }
+    return true;
+}
+
+// Whether the console's line input is `line`, and it has no event unread.
+bool console_awaits(HANDLE in, bool line)
+{
+    DWORD mode, events;
+    if (!GetConsoleMode(in, &mode))
+        fail("GetConsoleMode");
+    if (!GetNumberOfConsoleInputEvents(in, &events))
+        fail("GetNumberOfConsoleInputEvents");
+    return ((mode & ENABLE_LINE_INPUT) != 0) == line && events == 0;
+}
+
+// Runs the program's control routine for `event`, as the console does. The
+// routine is kernelbase's, which every process maps at the same address.
+void run_control_routine(HANDLE program, DWORD event)
+{
+    HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+    FARPROC routine = kernelbase ? GetProcAddress(kernelbase, "CtrlRoutine") : nullptr;
+    if (!routine)
+        fail("GetProcAddress(CtrlRoutine)");
+    // Through a function type of no arguments, which GCC lets any cast to.
+    auto start = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(routine));
+    HANDLE thread = CreateRemoteThread(program, nullptr, 0, start,
+                                       reinterpret_cast<void *>(static_cast<std::uintptr_t>(event)),
+                                       0, nullptr);
+    if (!thread)
+        fail("CreateRemoteThread");
+    CloseHandle(thread);
 }
 
 }  // namespace
@@ -66,7 +103,8 @@ bool await_reader(HANDLE in, HANDLE program)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: PUTKEYS COMMAND [vk,scan,char,state]...\n");
+        std::fprintf(stderr, "usage: PUTKEYS COMMAND [[line:]vk,scan,char,state | break | close "
+                             "| when:FILE]...\n");
         return 125;
     }
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
@@ -80,17 +118,34 @@ int main(int argc, char **argv)
     if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &program))
         fail("CreateProcess");
+    bool at_once = false;  // after a when: step
     for (int k = 2; k < argc; ++k) {
+        const char *step = argv[k];
+        if (std::strncmp(step, "when:", 5) == 0) {
+            const char *file = step + 5;
+            if (!await(program.hProcess,
+                       [file] { return GetFileAttributesA(file) != INVALID_FILE_ATTRIBUTES; }))
+                break;
+            at_once = true;
+            continue;
+        }
+        const bool line = std::strncmp(step, "line:", 5) == 0;
+        const DWORD event = std::strcmp(step, "break") == 0   ? CTRL_BREAK_EVENT
+                            : std::strcmp(step, "close") == 0 ? CTRL_CLOSE_EVENT
+                                                              : ~DWORD{0};
         INPUT_RECORD record[2];
-        if (!parse_key(argv[k], record)) {
-            std::fprintf(stderr, "PUTKEYS: not a key: %s\n", argv[k]);
+        if (event == ~DWORD{0} && !parse_key(line ? step + 5 : step, record)) {
+            std::fprintf(stderr, "PUTKEYS: not a step: %s\n", step);
             TerminateProcess(program.hProcess, 125);
             return 125;
         }
-        if (!await_reader(in, program.hProcess))
+        if (!at_once && !await(program.hProcess, [in, line] { return console_awaits(in, line); }))
             break;
+        at_once = false;
         DWORD put;
-        if (!WriteConsoleInputW(in, record, 2, &put) || put != 2)
+        if (event != ~DWORD{0})
+            run_control_routine(program.hProcess, event);
+        else if (!WriteConsoleInputW(in, record, 2, &put) || put != 2)
             fail("WriteConsoleInput");
     }
     if (WaitForSingleObject(program.hProcess, INFINITE) != WAIT_OBJECT_0)

@@ -486,6 +486,63 @@ TEST(Windows, TheRestOfAYearsLineLongerThanTheBufferIsNoNextAnswer)
     EXPECT_EQ(t.finish(), 0);
 }
 
+// `text` typed key by key at line reads, as PUTKEYS steps: digits, blanks,
+// Enter ('\r') and Control-Z.
+Strings typed_at_lines(const std::string &text)
+{
+    Strings steps;
+    for (char c : text) {
+        std::string key;
+        if (c >= '1' && c <= '9')
+            key = event(c, c - '0' + 1, c, 0);  // the main block's digits: scan codes 2 to 10, 0 11
+        else if (c == '0')
+            key = event('0', 11, '0', 0);
+        else if (c == ' ')
+            key = event(VK_SPACE, 57, ' ', 0);
+        else if (c == '\r')
+            key = event(VK_RETURN, 28, '\r', 0);
+        else if (c == '\x1A')
+            key = event('Z', 44, 0x1A, LEFT_CTRL);
+        else
+            ADD_FAILURE() << "no key for " << ::testing::PrintToString(c);
+        steps.push_back("line:" + key);
+    }
+    return steps;
+}
+
+TEST(Windows, AConsoleLineThatBeginsWithControlZEndsInput)
+{
+    // Windows' console read gives no bytes for such a line; Wine's hands the
+    // Control-Z on (1A CR LF). Either way input ends there, and the words
+    // typed last stand for those not typed. A Control-Z after a word is part
+    // of that word. A Unix terminal keeps Control-Z its stop key: PUTKEYS
+    // types it into the console.
+    struct Case {
+        const char *name;
+        std::string lines;  // typed after the first date and N
+        const char *answer;
+    };
+    const Case cases[] = {
+        {"at the month", "\x1A\r", "December 25, 1999 AD lands on a Saturday."},
+        {"at the day", "1\r\x1A\r", "January 25, 1999 AD lands on a Monday."},
+        {"after a word", "2\x1A\r1\r2000\r", "February 1, 2000 AD lands on a Tuesday."},
+    };
+    for (const Case &c : cases) {
+        Strings steps = typed_at_lines("12\r25\r1999\r");
+        steps.push_back(event('N', 49, 'n', 0));
+        for (const std::string &step : typed_at_lines(c.lines))
+            steps.push_back(step);
+        steps.push_back(X_KEY);
+        Terminal t(putting_keys(KALVONT_EXE, steps), wine_env());
+        ASSERT_TRUE(t.shows("console mode", plain, 20000)) << c.name << ": " << plain(t.screen);
+        EXPECT_TRUE(t.shows("console mode kept", plain)) << c.name << ": " << plain(t.screen);
+        const std::string next = after_first_answer(t.screen);
+        EXPECT_NE(next.find(answer(c.answer) + CREDIT), std::string::npos)
+            << c.name << ": " << next;
+        EXPECT_EQ(t.finish(), 0) << c.name;
+    }
+}
+
 class WindowsInstall : public ::testing::Test {
 protected:
     void SetUp() override
@@ -859,6 +916,107 @@ TEST_F(WindowsInstall, AnInterruptedCopyLeavesNothing)
         EXPECT_EQ(entries(), 0) << c.name << ": the new copy was left behind";
         fs::remove_all(root / "a");
         fs::create_directory(root / "a");
+    }
+}
+
+// How much of the new copy in `dir` has been written, once some of it has,
+// within 20 s: 0 if no copy began.
+std::uintmax_t copy_begun(const fs::path &dir)
+{
+    std::uintmax_t written = 0;
+    for (int waited = 0; written == 0 && waited < 20000; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (const auto &entry : fs::directory_iterator(dir))
+            written = entry.file_size();
+    }
+    return written;
+}
+
+// Whether `dir` is empty, or becomes so within 10 s: the server closes an
+// ended process's handles, and so deletes a copy marked.
+bool empties(const fs::path &dir)
+{
+    for (int waited = 0; !fs::is_empty(dir) && waited < 10000; waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return fs::is_empty(dir);
+}
+
+TEST_F(WindowsInstall, ControlCOrBreakDuringTheCopyEndsItAsAFailedCopy)
+{
+    // With 255, which a batch file's "if errorlevel 1" sees, and nothing
+    // left. A Unix terminal has no Control-Break, and closes no console
+    // window: PUTKEYS runs the installer's control routine for them, as the
+    // console does, once the test sees the copy under way.
+    constexpr std::uintmax_t size = 600u << 20;
+    fs::resize_file(here / "KALVONT.EXE", size);
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a");
+    struct Case {
+        const char *name;
+        const char *step;  // PUTKEYS's; none for Control-C, typed at the terminal
+    };
+    const Case cases[] = {
+        {"Control-C", nullptr},
+        {"Control-Break", "break"},
+        {"the console closed", "close"},
+    };
+    for (const Case &c : cases) {
+        const Strings argv =
+            c.step ? putting_keys(INSTALL_EXE, {event('Y', 21, 'y', 0), "when:go", c.step})
+                   : Strings{WINE, INSTALL_EXE};
+        Terminal t(argv, wine_env({"WINEPATH=" + a}), here.string());
+        ASSERT_TRUE(t.shows("(Y/N)", plain, 20000)) << plain(t.screen);
+        if (!c.step) {
+            ASSERT_TRUE(t.is_raw());
+            t.type("y");
+        }
+        const std::uintmax_t written = copy_begun(root / "a");
+        ASSERT_GT(written, 0u) << c.name << ": no copy began";
+        ASSERT_LT(written, size) << c.name << ": the copy ended before the installer";
+        if (c.step)
+            std::ofstream(here / "go").flush();  // PUTKEYS's cue
+        else
+            t.type("\x03");
+        EXPECT_EQ(t.finish(), 255) << c.name << ": " << plain(t.screen);
+        EXPECT_TRUE(empties(root / "a")) << c.name << ": the new copy was left behind";
+        fs::remove(here / "go");
+    }
+}
+
+TEST_F(WindowsInstall, ControlBreakOrTheConsoleClosedAtAKeyPromptPutsItsModeBack)
+{
+    // As the POSIX build puts the terminal back on every signal that ends it.
+    // PUTKEYS runs the program's control routine once it awaits the key. The
+    // installer ends as a failed copy only during the copy.
+    fs::create_directory(root / "a");
+    const std::string yes = event('Y', 21, 'y', 0);
+    const Strings kalvont{KALVONT_EXE, "12", "25", "1999"};
+    struct Case {
+        const char *name;
+        Strings command, steps;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"Control-Break at the question", {INSTALL_EXE}, {"break"}, false},
+        {"closed at the question", {INSTALL_EXE}, {"close"}, false},
+        {"Control-Break after the copy", {INSTALL_EXE}, {yes, "break"}, true},
+        {"Control-Break at kalvont's key", kalvont, {"break"}, false},
+        {"closed at kalvont's key", kalvont, {"close"}, false},
+    };
+    for (const Case &c : cases) {
+        Strings argv = putting_keys(c.command[0], c.steps);
+        std::string &line = argv[2];  // the command line PUTKEYS runs
+        for (std::size_t k = 1; k < c.command.size(); ++k)
+            line += " " + c.command[k];
+        Terminal t(argv, wine_env({"WINEPATH=" + windows_path(root / "a")}), here.string());
+        ASSERT_TRUE(t.shows("console mode", plain, 20000)) << c.name << ": " << plain(t.screen);
+        EXPECT_TRUE(t.shows("console mode kept", plain)) << c.name << ": " << plain(t.screen);
+        const int status = t.finish();
+        EXPECT_NE(status, -1) << c.name << ": it did not end";
+        if (c.copied) {
+            EXPECT_NE(status, 255) << c.name << ": a copy made is no failure";
+        }
+        EXPECT_EQ(fs::remove(root / "a" / "KALVONT.EXE"), c.copied) << c.name;
     }
 }
 

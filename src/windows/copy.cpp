@@ -43,6 +43,35 @@ FileError mark_deleted(HANDLE file, bool deleted)
                : GetLastError();
 }
 
+// Whether a console event ends the installer as a failed copy ends it: from
+// the copy's start until it is in place. The handler below runs on a thread of
+// its own, so it takes the lock to look; copy_place holds it from the mark's
+// clearing to the move, so that no event ends the process between them.
+SRWLOCK copy_lock = SRWLOCK_INIT;
+bool ends_as_failed;
+
+// Control-C, Control-Break or the console closed during the copy ends the
+// installer with 255, as a failed copy does, which a batch file's
+// "if errorlevel 1" sees (Windows' own end, STATUS_CONTROL_C_EXIT, is
+// negative: it does not). The copy, marked, goes with its handle.
+BOOL WINAPI copy_interrupted(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    AcquireSRWLockExclusive(&copy_lock);
+    if (ends_as_failed)
+        ExitProcess(255);
+    ReleaseSRWLockExclusive(&copy_lock);
+    return FALSE;
+}
+
+// The copy is over: placed or dropped, its handle closed. Called with the lock held.
+void copy_over()
+{
+    ends_as_failed = false;
+    ReleaseSRWLockExclusive(&copy_lock);
+}
+
 // `value` as four hex digits at `out`.
 void put_hex(wchar_t *out, unsigned value)
 {
@@ -152,6 +181,14 @@ FileError copy_create(const char *dir, const char *, File source, File *copy)
 {
     if (!GetFileTime(handle_of(source), nullptr, nullptr, &source_written))
         return GetLastError();
+    // Without the handler (it fails only out of memory) an event ends the
+    // installer as Windows ends it; the mark removes the copy all the same.
+    static const bool handled = SetConsoleCtrlHandler(copy_interrupted, TRUE);
+    if (handled) {
+        AcquireSRWLockExclusive(&copy_lock);
+        ends_as_failed = true;
+        ReleaseSRWLockExclusive(&copy_lock);
+    }
     wchar_t name[NAME_UNITS];
     constexpr int tail = sizeof "\\kal0000.tmp" - 1;
     if (FileError error = to_wide(dir, name, NAME_UNITS - tail))
@@ -217,6 +254,7 @@ FileError copy_place(File copy, const char *, const char *target)
         if (n == 0 || n >= NAME_UNITS + 8)
             error = n == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE;
     }
+    AcquireSRWLockExclusive(&copy_lock);
     if (!error)
         error = mark_deleted(file, false);
     if (!error && !MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -224,16 +262,20 @@ FileError copy_place(File copy, const char *, const char *target)
         if (mark_deleted(file, true) != 0) {
             CloseHandle(file);
             DeleteFileW(from);  // a failure is already being reported; nothing more to say
+            copy_over();
             return error;
         }
     }
     // Moved, the copy is in place, its data flushed before: a failing close
     // loses nothing of it. Not moved, it is marked, and goes with the handle.
     CloseHandle(file);
+    copy_over();
     return error;
 }
 
 void copy_drop(File copy)
 {
+    AcquireSRWLockExclusive(&copy_lock);
     CloseHandle(handle_of(copy));  // marked: the file goes with it
+    copy_over();
 }

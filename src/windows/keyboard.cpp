@@ -69,32 +69,30 @@ void inject_ctrl_c()
     WriteConsoleInputA(input_handle(), &record, 1, &put);  // fails only when the console has gone
 }
 
-// Whether a key is awaited; the handler below runs on a thread of its own, so
-// both it and the key read take the lock to look at it or change it.
-SRWLOCK awaiting_lock = SRWLOCK_INIT;
-bool awaiting;
+// The key mode's state; the handler below runs on a thread of its own, so
+// both it and the key mode's steps take the lock to look at it or change it.
+SRWLOCK key_mode_lock = SRWLOCK_INIT;
+bool in_key_mode;
+DWORD saved_mode;  // the console's input mode to put back after a key
 
-void set_awaiting(bool now)
+// While the handler is in place, a ^C that still comes as a signal in key
+// mode goes back into the input as the key it is. On a console it does not
+// come so (processed input is off then); under Wine at a Unix terminal, which
+// keeps ^C a signal, it does. One that comes once the key has been read is
+// dropped: put in then, it would be the next key, or part of the next line.
+// Every other event ends the process (Control-Break, the console closed, the
+// user logging off): in key mode the console's mode is put back first, and
+// the event goes on to the next handler, Windows' own in the end, which ends
+// the process as it would have.
+BOOL WINAPI key_mode_event(DWORD event)
 {
-    AcquireSRWLockExclusive(&awaiting_lock);
-    awaiting = now;
-    ReleaseSRWLockExclusive(&awaiting_lock);
-}
-
-// A ^C that still comes as a signal while a key is awaited goes back into the
-// input as the key it is. On a console it does not come so (processed input is
-// off then); under Wine at a Unix terminal, which keeps ^C a signal, it does.
-// One that comes once the key has been read is dropped: put in then, it would
-// be the next key, or part of the next line.
-BOOL WINAPI ctrl_c_as_key(DWORD event)
-{
-    if (event != CTRL_C_EVENT)
-        return FALSE;
-    AcquireSRWLockExclusive(&awaiting_lock);
-    if (awaiting)
+    AcquireSRWLockExclusive(&key_mode_lock);
+    if (in_key_mode && event == CTRL_C_EVENT)
         inject_ctrl_c();
-    ReleaseSRWLockExclusive(&awaiting_lock);
-    return TRUE;
+    else if (in_key_mode)
+        SetConsoleMode(input_handle(), saved_mode);  // fails only when the console has gone
+    ReleaseSRWLockExclusive(&key_mode_lock);
+    return event == CTRL_C_EVENT;
 }
 
 }  // namespace
@@ -110,31 +108,34 @@ bool input_is_keyboard()
     return console == 1;
 }
 
-namespace {
-
-DWORD saved_mode;  // the console's input mode to put back after a key
-
-}  // namespace
-
 // Key mode at the console: no echo, no Enter, and ^C a key like any other
-// (processed input, which would make it a signal, is off while we wait).
+// (processed input, which would make it a signal, is off while we wait). The
+// handler is in place before the mode changes, and until it is back, so that
+// no event ends the process with the console left in key mode.
 bool key_mode_enter()
 {
-    HANDLE in = input_handle();
-    if (!GetConsoleMode(in, &saved_mode)
-        || !SetConsoleMode(
-            in, saved_mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT)))
+    if (!SetConsoleCtrlHandler(key_mode_event, TRUE))
         return false;
-    set_awaiting(true);
-    SetConsoleCtrlHandler(ctrl_c_as_key, TRUE);
-    return true;
+    HANDLE in = input_handle();
+    AcquireSRWLockExclusive(&key_mode_lock);
+    in_key_mode =
+        GetConsoleMode(in, &saved_mode)
+        && SetConsoleMode(
+            in, saved_mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT));
+    const bool entered = in_key_mode;
+    ReleaseSRWLockExclusive(&key_mode_lock);
+    if (!entered)
+        SetConsoleCtrlHandler(key_mode_event, FALSE);  // as it was: nothing to put back
+    return entered;
 }
 
 void key_mode_leave()
 {
-    set_awaiting(false);
-    SetConsoleCtrlHandler(ctrl_c_as_key, FALSE);
+    AcquireSRWLockExclusive(&key_mode_lock);
+    in_key_mode = false;
     SetConsoleMode(input_handle(), saved_mode);  // fails only when the console has gone
+    ReleaseSRWLockExclusive(&key_mode_lock);
+    SetConsoleCtrlHandler(key_mode_event, FALSE);
 }
 
 int key_read(int *second)
@@ -211,14 +212,33 @@ std::size_t read_head(char *buf, std::size_t size)
 
 }  // namespace
 
+namespace {
+
+// One read at the console; notes whether its line goes on past it.
+std::size_t read_console(char *buf, std::size_t size)
+{
+    std::size_t got = read_input(buf, size);
+    line_goes_on = got == size && buf[got - 1] != '\n';
+    return got;
+}
+
+}  // namespace
+
+// At the console a line that begins with ^Z ends input, as on DOS: Windows'
+// read gives no bytes for it, Wine's hands it on (1A CR LF); its rest goes
+// with it. A ^Z further on, or a key in key mode, is a byte like any other.
 // Redirected input is read as Windows tools read a text file: a byte-order
 // mark at its head is no part of it, and a ^Z ends it (text_end.h).
 std::size_t input_read(char *buf, std::size_t size)
 {
     if (input_is_keyboard()) {
-        std::size_t got = read_input(buf, size);
-        line_goes_on = got == size && buf[got - 1] != '\n';
-        return got;
+        const bool line_start = !line_goes_on && !in_key_mode;
+        std::size_t got = read_console(buf, size);
+        if (!line_start || got == 0 || buf[0] != '\x1A')
+            return got;
+        while (line_goes_on)
+            read_console(buf, size);
+        return 0;
     }
     static bool head_read, ended;
     if (ended)
