@@ -33,7 +33,15 @@ struct Key {
     unsigned char scan, ch;
 };
 const Key UP{0x48, 0}, F1{0x3b, 0}, ESCAPE{0x01, 0x1b}, CONTROL_C{0x2e, 0x03};
+// The word the BIOS stores for Control-Break: no character, no scan code.
+const Key BREAK{0, 0};
 using Keys = std::vector<Key>;
+
+Keys operator+(Keys a, const Keys &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 // Keys for the characters of `text`, "\r" being Enter. Programs read the
 // character alone, so the scan code is the one Alt and the keypad give: 0.
@@ -404,6 +412,10 @@ TEST(DosKalvont, AtTheConsole)
         {"the improper date's key", "KALVONT.EXE 13 1 1", {UP}, IMPROPER},
         {"Control-Z and Enter end input: the last words stand", "KALVONT.EXE",
          typed("12\r25\r1999\rN\x1a\rx"), PROMPTS + dec25 + PROMPTS + dec25 + CREDIT},
+        {"Control-Break is no key: the next key is", "KALVONT.EXE",
+         typed("12\r25\r1999\r") + Keys{BREAK} + typed("N1\r1\r2000\r") + Keys{BREAK, BREAK}
+             + typed("x"),
+         PROMPTS + dec25 + PROMPTS + answer(date_line(1, 1, 2000)) + CREDIT},
     };
     std::vector<Job> jobs;
     for (const Case &c : cases)
@@ -587,6 +599,11 @@ TEST_F(DosInstall, YCopiesIntoTheFirstEntryAndReplacesAnOlderCopyWhole)
         {"UPPER", "Y", {}},
         {"OLDER", "y", {}},
         {"TYPED", "", typed("yx")},
+        // Control-Break, before the answer and the last key. DOSBox drops one
+        // at the buffer's head each time a program asks what the console is,
+        // as the installer does a few times before its question: those
+        // typed ahead outlast that, as one pressed at the question would.
+        {"BROKEN", "", Keys(8, BREAK) + typed("y") + Keys{BREAK} + typed("x")},
     };
     std::vector<Job> jobs;
     for (const Case &c : cases) {

@@ -14,6 +14,10 @@ bool dos_call(Regs &r);
 // INT 10h with `r`.
 void bios_video(Regs &r);
 
+// The byte at `segment`:`offset`, outside the program's segment: the
+// environment's, the BIOS's data at segment 40h.
+unsigned char far_byte(unsigned short segment, unsigned short offset);
+
 // The 16-bit offset of an object in the program's one segment, which holds
 // code, data and stack alike (DS = ES = SS).
 template <typename T> unsigned short near(T *p)

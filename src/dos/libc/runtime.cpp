@@ -168,14 +168,6 @@ char environment[4096];
 // argv[0] (a path of at most 128 bytes).
 char tail[128], program_path[128];
 
-// A byte at `segment`:`offset`, outside the program's segment.
-unsigned char far_byte(unsigned short segment, unsigned short offset)
-{
-    unsigned char c;
-    asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%%bx), %0" : "=q"(c) : "r"(segment), "b"(offset));
-    return c;
-}
-
 // Copies the environment block; returns the offset of what follows its end.
 unsigned short copy_environment(unsigned short segment)
 {
