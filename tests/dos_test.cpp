@@ -703,6 +703,24 @@ TEST_F(DosInstall, AFirstEntryThatIsNoDirectoryOrThisOneDeclines)
     EXPECT_EQ(dos.read("KALVONT.EXE"), kalvont);
 }
 
+TEST_F(DosInstall, AKalvontThatIsADirectoryIsNoRegularFile)
+{
+    // Drive D:, where KALVONT.EXE beside the installer is a directory: DOS
+    // refuses to open it ("access denied"), and it is told as what it is.
+    const fs::path d = dos.root / "D";
+    fs::create_directories(d / "KALVONT.EXE");
+    fs::copy_file(dos.c / "INSTALL.EXE", d / "INSTALL.EXE");
+    fs::create_directory(dos.c / "DEST");
+    dos.setup = "mount d \"" + d.string() + "\"\n";
+    Job job{"INSTALL.EXE", "y", {}, "C:\\DEST;Z:\\"};
+    job.drive = "D:";
+    const std::vector<Result> r = dos.batch({job});
+    EXPECT_EQ(r[0].out, crlf(WELCOME + "Cannot copy KALVONT.EXE to C:\\DEST: not a regular file\n"
+                             + DECLINE));
+    EXPECT_EQ(r[0].status, 255);
+    EXPECT_EQ(entries(dos.c / "DEST"), 0u);
+}
+
 TEST_F(DosInstall, ABareDriveIsItsCurrentDirectory)
 {
     // Drive D:, whose current directory is D:\SUB, not its root, holding an

@@ -9,6 +9,12 @@
 
 namespace {
 
+// The source when it is a directory, which DOS does not open.
+constexpr File NOT_OPEN = -1;
+
+// A file's attribute: a directory (function 4300h).
+constexpr unsigned short DIRECTORY = 0x10;
+
 // The new copy's full name, as function 5Ah completes it (the directory, a
 // separator and up to 13 bytes of its own).
 char temp_name[128 + 1 + 13];
@@ -64,11 +70,19 @@ bool file_missing(FileError error)
     return error == 2 || error == 3;  // file not found, path not found
 }
 
+// DOS opens no directory: it says "access denied", and its attributes
+// (function 4300h) tell it from a file that is refused.
 FileError source_open(const char *name, File *source, bool *regular)
 {
     Regs r{0x3D00, 0, 0, near(name), 0, 0};  // to read
-    if (dos_call(r))
-        return r.ax;
+    if (dos_call(r)) {
+        Regs a{0x4300, 0, 0, near(name), 0, 0};
+        if (r.ax != 5 || dos_call(a) || !(a.cx & DIRECTORY))
+            return r.ax;
+        *source = NOT_OPEN;
+        *regular = false;
+        return 0;
+    }
     *source = r.ax;
     *regular = !(device_info(r.ax) & DEVICE);  // not CON, NUL or another device
     return 0;
@@ -85,7 +99,8 @@ FileError source_read(File source, char *buf, std::size_t size, std::size_t *got
 
 void source_close(File source)
 {
-    close_file(source);  // read only: nothing is lost if this fails
+    if (source != NOT_OPEN)
+        close_file(source);  // read only: nothing is lost if this fails
 }
 
 // Through the canonical name: function 4300h knows no attributes for a root,
@@ -99,7 +114,7 @@ Dir dir_state(const char *path, FileError *error)
             return Dir::found;
         Regs r{0x4300, 0, 0, near(full), 0, 0};
         if (!dos_call(r))
-            return r.cx & 0x10 ? Dir::found : Dir::not_dir;
+            return r.cx & DIRECTORY ? Dir::found : Dir::not_dir;
         *error = r.ax;
     }
     return file_missing(*error) ? Dir::missing : Dir::failed;
