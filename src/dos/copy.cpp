@@ -19,6 +19,11 @@ constexpr unsigned short DIRECTORY = 0x10;
 // separator and up to 13 bytes of its own).
 char temp_name[128 + 1 + 13];
 
+// The source's date and time (function 5700h: CX the time, DX the date),
+// which the copy keeps as COPY's do; unknown when DOS does not give them.
+Regs source_stamp;
+bool stamp_known;
+
 // The canonical form of `path` (function 60h): the drive, the whole path from
 // its root, capitals; into `out`, 128 bytes. False and the error on failure.
 FileError canonical(const char *path, char *out)
@@ -128,8 +133,10 @@ bool same_file(const char *path, const char *source_name, File)
 
 // In the destination, under a name DOS makes up (function 5Ah). The directory
 // is given in full: an empty one would put the copy in the drive's root.
-FileError copy_create(const char *dir, const char *, File, File *copy)
+FileError copy_create(const char *dir, const char *, File source, File *copy)
 {
+    source_stamp = Regs{0x5700, handle_of(source), 0, 0, 0, 0};
+    stamp_known = !dos_call(source_stamp);
     FileError error = canonical(dir, temp_name);
     if (error)
         return error;
@@ -152,9 +159,14 @@ FileError copy_write(File copy, const char *data, std::size_t size)
 // DOS's rename cannot replace a file: the copy, whole and on disk, takes the
 // place of the old one once that is deleted. Between the two, the old copy is
 // gone and the new one is complete under its made-up name, where it stays if
-// the rename fails.
+// the rename fails. The source's date and time are the copy's once it is
+// written, for the commit to put on disk with it.
 FileError copy_place(File copy, const char *, const char *target)
 {
+    if (stamp_known) {
+        Regs stamp{0x5701, handle_of(copy), source_stamp.cx, source_stamp.dx, 0, 0};
+        dos_call(stamp);  // refused, the copy is still whole: only its date is today's
+    }
     Regs commit{0x6800, handle_of(copy), 0, 0, 0, 0};  // DOS 3.3 on; closing writes it too
     FileError error = dos_call(commit) && commit.ax != 1 ? commit.ax : 0;
     FileError closed = close_file(copy);
