@@ -353,6 +353,34 @@ protected:
     Dos drive;
 };
 
+TEST_F(DosCopy, AnEntryEndingInItsSeparatorIsJoinedWithNoSecond)
+{
+    // DOSBox takes "C:\BIN\\KALVONT.EXE"; DOS's path rules need not.
+    struct Case {
+        const char *dir, *target;
+    };
+    const Case cases[] = {
+        {"C:\\BIN", "C:\\BIN\\KALVONT.EXE"},   {"C:\\BIN\\", "C:\\BIN\\KALVONT.EXE"},
+        {"c:\\bin\\", "C:\\BIN\\KALVONT.EXE"}, {"C:..\\BIN\\", "C:\\BIN\\KALVONT.EXE"},
+        {"C:\\", "C:\\KALVONT.EXE"},           {"\\", "C:\\KALVONT.EXE"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dir);
+        Dos fresh = drive;
+        dos = &fresh;
+        out.clear();
+        EXPECT_EQ(copy(c.dir), std::string("1 file copied to ") + c.dir + "\n");
+        auto copied = fresh.files.find(c.target);
+        EXPECT_TRUE(copied != fresh.files.end() && copied->second.data == CALCULATOR)
+            << "nothing copied to " << c.target;
+        EXPECT_EQ(fresh.files.size(), drive.files.size() + 1)
+            << "a copy left beside it, or none made";
+        for (const std::string &name : fresh.names)
+            EXPECT_EQ(name.find("\\\\"), std::string::npos) << "DOS was handed " << name;
+        EXPECT_TRUE(fresh.handles.empty()) << "a file left open";
+    }
+}
+
 TEST_F(DosCopy, TheCopyKeepsTheOriginalsDateAndTime)
 {
     // As COPY's copies do, whether or not it replaces an older one.
