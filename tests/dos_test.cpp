@@ -769,21 +769,41 @@ TEST_F(DosInstall, ARenameRefusedAfterTheDeleteKeepsTheNewCopyAndSaysWhere)
 {
     // Two names that DOS takes for one, as only the host can make them: DOS
     // deletes one as the older copy, then refuses the rename onto the other.
-    fs::create_directory(dos.c / "TWICE");
-    dos.write("TWICE/KALVONT.EXE", "an older calculator\n");
-    dos.write("TWICE/kalvont.exe", "another older calculator\n");
-    const std::vector<Result> r = dos.batch({{"INSTALL.EXE", "y", {}, "C:\\TWICE;Z:\\"}});
-    const std::string start =
-        crlf(WELCOME
-             + "Cannot copy KALVONT.EXE to C:\\TWICE: access denied; the new copy is C:\\TWICE\\");
-    ASSERT_EQ(r[0].out.compare(0, start.size(), start), 0) << r[0].out;
-    const std::size_t end = r[0].out.find('\r', start.size());
-    ASSERT_NE(end, std::string::npos) << r[0].out;
-    const std::string name = r[0].out.substr(start.size(), end - start.size());
-    EXPECT_EQ(r[0].out, start + name + "\r\n" + crlf(DECLINE));
-    EXPECT_EQ(r[0].status, 255);
-    EXPECT_EQ(dos.read("TWICE/" + name), kalvont);
-    EXPECT_EQ(entries(dos.c / "TWICE"), 2u) << "the new copy and one older";
+    // In a directory, and in a drive's root (E:), whose name ends in its
+    // separator already.
+    struct Case {
+        fs::path dir;       // on the host
+        std::string entry;  // on PATH
+        std::string kept;   // the directory of the new copy's name
+    };
+    const Case cases[] = {
+        {dos.c / "TWICE", "C:\\TWICE", "C:\\TWICE\\"},
+        {dos.root / "E", "E:\\", "E:\\"},
+    };
+    std::vector<Job> jobs;
+    for (const Case &c : cases) {
+        fs::create_directory(c.dir);
+        std::ofstream(c.dir / "KALVONT.EXE", std::ios::binary) << "an older calculator\n";
+        std::ofstream(c.dir / "kalvont.exe", std::ios::binary) << "another older calculator\n";
+        jobs.push_back({"INSTALL.EXE", "y", {}, c.entry + ";Z:\\"});
+    }
+    dos.setup = "mount e \"" + (dos.root / "E").string() + "\"\n";
+    const std::vector<Result> r = dos.batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        const Case &c = cases[k];
+        const std::string start = crlf(WELCOME + "Cannot copy KALVONT.EXE to " + c.entry
+                                       + ": access denied; the new copy is " + c.kept);
+        ASSERT_EQ(r[k].out.compare(0, start.size(), start), 0) << r[k].out;
+        const std::size_t end = r[k].out.find('\r', start.size());
+        ASSERT_NE(end, std::string::npos) << r[k].out;
+        const std::string name = r[k].out.substr(start.size(), end - start.size());
+        EXPECT_TRUE(!name.empty() && name.find('\\') == std::string::npos)
+            << c.entry << ": the new copy is " << c.kept << name;
+        EXPECT_EQ(r[k].out, start + name + "\r\n" + crlf(DECLINE));
+        EXPECT_EQ(r[k].status, 255);
+        EXPECT_EQ(file_text((c.dir / name).string()), kalvont) << c.entry;
+        EXPECT_EQ(entries(c.dir), 2u) << c.entry << ": the new copy and one older";
+    }
 }
 
 TEST_F(DosInstall, ADirectoryThatTakesNoFileIsToldFromAMissingCalculator)
