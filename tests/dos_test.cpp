@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path BUILD = DOS_BUILD;      // KALVONT.EXE and INSTALL.EXE
-const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM, NEXTKEY.COM, SCREEN.COM and GAP.COM
+const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM, NEXTKEY.COM, SCREEN.COM, VIDEO.COM, GAP.COM
 
 // A key as the BIOS has it: its scan code and its character (0 for a
 // cursor or function key, which DOS then hands over as 0 and the scan code).
@@ -63,6 +63,7 @@ struct Job {
     // Standard output at the console, on a screen cleared but for the line
     // SCREEN_MARK, instead of to a file: the result is then the screen.
     bool screen = false;
+    std::string screen_setup = {};  // with `screen`: a command that sets the screen up first
 };
 
 struct Result {
@@ -90,7 +91,8 @@ public:
         fs::create_directory(c);
         for (const fs::path &program :
              {BUILD / "KALVONT.EXE", BUILD / "INSTALL.EXE", HELPERS / "PUTKEYS.COM",
-              HELPERS / "NEXTKEY.COM", HELPERS / "SCREEN.COM", HELPERS / "GAP.COM"})
+              HELPERS / "NEXTKEY.COM", HELPERS / "SCREEN.COM", HELPERS / "VIDEO.COM",
+              HELPERS / "GAP.COM"})
             fs::copy_file(program, c / program.filename());
         write("SAVERC.BAT", status_ladder());
     }
@@ -113,7 +115,7 @@ public:
             if (!job.path.empty())
                 lines += "set PATH=" + job.path + "\n";
             if (job.screen)
-                lines += "cls\necho " + SCREEN_MARK + "\n";
+                lines += "cls\n" + job.screen_setup + "\necho " + SCREEN_MARK + "\n";
             // On another drive, the batch's files by their full names; in
             // short otherwise, as DOSBox's autoexec holds some 4 KiB.
             const std::string at = job.drive.empty() ? "" : "C:\\";
@@ -221,9 +223,9 @@ std::string date_line(int m, int d, int y)
            + WEEKDAY_NAMES[day_count::weekday(m, d, y) - 1] + ".";
 }
 
-// The screen after `shown` was written on a clear one, as SCREEN writes it:
-// its last rows, without their trailing blanks, each ended by CR LF.
-std::string screen(const std::string &shown)
+// The screen of `rows` after `shown` was written on a clear one, as SCREEN
+// writes it: its last rows, without their trailing blanks, each ended by CR LF.
+std::string screen(const std::string &shown, std::size_t rows_shown = SCREEN_ROWS)
 {
     std::vector<std::string> rows(1);
     for (char ch : shown) {
@@ -232,9 +234,9 @@ std::string screen(const std::string &shown)
         else
             rows.back() += ch;
     }
-    rows.resize(std::max(rows.size(), SCREEN_ROWS));
+    rows.resize(std::max(rows.size(), rows_shown));
     std::string text;
-    for (std::size_t k = rows.size() - SCREEN_ROWS; k < rows.size(); ++k)
+    for (std::size_t k = rows.size() - rows_shown; k < rows.size(); ++k)
         text += rows[k].substr(0, rows[k].find_last_not_of(' ') + 1) + "\r\n";
     return text;
 }
@@ -849,13 +851,20 @@ TEST_F(DosInstall, OnTheScreenItClearsItFirst)
     copies.screen = true;
     Job declines{"INSTALL.EXE", "", {UP, {0x10, 'q'}}, "C:\\DEST;Z:\\"};  // q: see above
     declines.screen = true;
-    const std::vector<Result> r = dos.batch({copies, declines});
+    // As DOS's CLS clears it: a screen of 50 rows in colours of the user's
+    // own stays so, and its colours are those of every cell after.
+    Job tall = copies;
+    tall.screen_setup = "VIDEO S";
+    const std::vector<Result> r = dos.batch({copies, declines, tall, {"VIDEO", "", {}, ""}});
     EXPECT_EQ(r[0].out, screen(WELCOME + "1 file copied to C:\\DEST\n" + CLOSING));
     EXPECT_EQ(r[0].status, 0);
     EXPECT_EQ(r[1].out, screen(WELCOME + DECLINE));
     EXPECT_EQ(r[1].status, 255);
-    for (const Result &each : r)
-        EXPECT_EQ(each.next, NEXT_TYPED);
+    EXPECT_EQ(r[2].out, screen(WELCOME + "1 file copied to C:\\DEST\n" + CLOSING, 50));
+    EXPECT_EQ(r[2].status, 0);
+    EXPECT_EQ(r[3].status, 0x1E) << "the colours after: 0 when the cells differ";
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(r[k].next, NEXT_TYPED) << k;
     EXPECT_EQ(dos.read("DEST/KALVONT.EXE"), kalvont);
 }
 
