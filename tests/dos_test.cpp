@@ -491,47 +491,65 @@ TEST(DosKalvont, TheDialogueOnTheScreen)
     EXPECT_EQ(r[1].next, NEXT_TYPED);
 }
 
-// The memory a program needs, from its PSP to its stack's floor, as the
-// linker's map beside it gives that floor.
-std::size_t stack_floor(const fs::path &program)
+// An offset from a program's PSP, as the linker's map beside it gives it:
+// __stack_floor, the memory it needs (its stack's floor), or __bss_end, where
+// its data ends.
+std::size_t map_offset(const fs::path &program, const std::string &symbol)
 {
     std::ifstream map(program.string() + ".map");
     for (std::string line; std::getline(map, line);)
-        if (line.find("__stack_floor = ") != std::string::npos)
+        if (line.find(symbol + " = ") != std::string::npos)
             return std::stoul(line, nullptr, 16);
-    throw std::runtime_error("no __stack_floor in the map of " + program.string());
+    throw std::runtime_error("no " + symbol + " in the map of " + program.string());
 }
 
-// Both programs, each run in a free block of 16 KiB (which holds the image but
-// not its zeroed data), in one too small for its stack and in one just large
-// enough, below memory that GAP holds and checks: what does not fit is refused
-// before a byte is written past the block (but for the frame DOSBox itself
-// leaves at the top of the segment, which GAP leaves out).
+// The paragraphs of the smallest block a program takes: its stack's floor,
+// and its first word, the block's last.
+std::size_t smallest_block(const fs::path &program)
+{
+    return (map_offset(program, "__stack_floor") + 2 + 15) / 16;
+}
+
+// GAP's command for a gap of `paragraphs`.
+std::string gap(std::size_t paragraphs)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, " %04zX", paragraphs);
+    return "GAP" + std::string(hex);
+}
+
+// The programs in a gap, each doing what needs most of its stack: KALVONT
+// answering a date, INSTALL copying (with the copy's 8 KiB block).
+struct GapProgram {
+    std::string name, command, input, out;
+};
+const GapProgram GAP_PROGRAMS[] = {
+    {"KALVONT.EXE", "KALVONT.EXE 12 25 1999", "x", answer(date_line(12, 25, 1999)) + CREDIT},
+    {"INSTALL.EXE", "INSTALL.EXE", "y", WELCOME + "1 file copied to C:\\DEST\n" + CLOSING},
+};
+
+// Both programs, each run in the smallest free block that DOSBox's loader
+// takes for the image (its size and 512 bytes), which does not hold its
+// zeroed data, in one too small for its stack and in one just large enough,
+// below memory that GAP holds and checks: what does not fit is refused before
+// a byte is written past the block (but for the frame DOSBox itself leaves at
+// the top of the segment, which GAP leaves out).
 TEST(DosStart, ABlockTooSmallIsRefusedAndNothingBeyondItChanges)
 {
     Dosbox dos;
     fs::create_directory(dos.c / "DEST");
-    struct Program {
-        std::string name, command, input, out;
-    };
-    const Program programs[] = {
-        {"KALVONT.EXE", kalvont(12, 25, 1999), "x", answer(date_line(12, 25, 1999)) + CREDIT},
-        {"INSTALL.EXE", "INSTALL.EXE", "y", WELCOME + "1 file copied to C:\\DEST\n" + CLOSING},
-    };
     struct Run {
-        const Program *program;
+        const GapProgram *program;
         std::size_t paragraphs;
         bool fits;
     };
     std::vector<Job> jobs;
     std::vector<Run> runs;
-    for (const Program &p : programs) {
-        // The block's last word is the stack's first: the floor, and 2 bytes.
-        const std::size_t fits = (stack_floor(BUILD / p.name) + 2 + 15) / 16;
-        for (std::size_t paragraphs : {std::size_t{0x400}, fits - 1, fits}) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%04zX", paragraphs);
-            jobs.push_back({std::string("GAP ") + hex, "", {}, ""});
+    for (const GapProgram &p : GAP_PROGRAMS) {
+        const std::size_t fits = smallest_block(BUILD / p.name);
+        const std::size_t image = (fs::file_size(BUILD / p.name) + 0x10) / 16 + 0x20;
+        for (std::size_t paragraphs : {image, fits - 1, fits}) {
+            jobs.push_back({gap(paragraphs), "", {}, ""});
             jobs.push_back({p.command, p.input, {}, "C:\\DEST;Z:\\"});
             jobs.push_back({"GAP", "", {}, ""});
             runs.push_back({&p, paragraphs, paragraphs == fits});
@@ -539,7 +557,7 @@ TEST(DosStart, ABlockTooSmallIsRefusedAndNothingBeyondItChanges)
     }
     const std::vector<Result> r = dos.batch(jobs);
     for (std::size_t k = 0; k < jobs.size(); k += 3) {
-        const Program &p = *runs[k / 3].program;
+        const GapProgram &p = *runs[k / 3].program;
         const bool fits = runs[k / 3].fits;
         const std::string what =
             p.name + " in " + std::to_string(runs[k / 3].paragraphs) + " paragraphs";
