@@ -510,11 +510,11 @@ std::size_t smallest_block(const fs::path &program)
     return (map_offset(program, "__stack_floor") + 2 + 15) / 16;
 }
 
-// GAP's command for a gap of `paragraphs`.
-std::string gap(std::size_t paragraphs)
+// GAP's command for a gap of `paragraphs`, and `data_end` when not 0.
+std::string gap(std::size_t paragraphs, std::size_t data_end = 0)
 {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, " %04zX", paragraphs);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, data_end ? " %04zX %04zX" : " %04zX", paragraphs, data_end);
     return "GAP" + std::string(hex);
 }
 
@@ -565,6 +565,32 @@ TEST(DosStart, ABlockTooSmallIsRefusedAndNothingBeyondItChanges)
         EXPECT_EQ(r[k + 1].out, fits ? crlf(p.out) : "Not enough memory\r\n") << what;
         EXPECT_EQ(r[k + 1].status, fits ? 0 : 255) << what;
         EXPECT_EQ(r[k + 2].status, 0) << what << ": memory beyond its block changed";
+    }
+}
+
+// Each program in the smallest block it takes, which GAP fills with a
+// pattern first: its stack, from the block's top, stays within the reserve
+// the linker leaves it, clear of the paragraph just above its data, and the
+// memory the map says it needs is what it needs.
+TEST(DosStart, InTheSmallestBlockTheStackStaysClearOfTheData)
+{
+    Dosbox dos;
+    fs::create_directory(dos.c / "DEST");
+    std::vector<Job> jobs;
+    for (const GapProgram &p : GAP_PROGRAMS) {
+        const fs::path program = BUILD / p.name;
+        jobs.push_back(
+            {gap(smallest_block(program), map_offset(program, "__bss_end")), "", {}, ""});
+        jobs.push_back({p.command, p.input, {}, "C:\\DEST;Z:\\"});
+        jobs.push_back({"GAP", "", {}, ""});
+    }
+    const std::vector<Result> r = dos.batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); k += 3) {
+        const std::string &name = GAP_PROGRAMS[k / 3].name;
+        EXPECT_EQ(r[k].status, 0) << name << ": GAP could not make the gap";
+        EXPECT_EQ(r[k + 1].out, crlf(GAP_PROGRAMS[k / 3].out)) << name;
+        EXPECT_EQ(r[k + 1].status, 0) << name;
+        EXPECT_EQ(r[k + 2].status, 0) << name << ": 4, its stack came down to its data";
     }
 }
 
