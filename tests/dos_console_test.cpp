@@ -42,14 +42,14 @@ Stamp stamp(int year, int month, int day, int hour, int minute, int second)
 const Stamp NOW = stamp(2024, 5, 6, 7, 8, 10);
 
 struct Node {
-    bool dir;
-    std::string data;
-    Stamp stamp;
+    bool dir = false;
+    std::string data = {};
+    Stamp stamp = NOW;
 };
 
 struct Handle {
     std::string name;  // full
-    std::size_t at;
+    std::size_t at = 0;
     // Written since its date was last set: DOS dates it now when it commits
     // or closes it.
     bool written;
@@ -364,20 +364,20 @@ TEST_F(DosCopy, AnEntryEndingInItsSeparatorIsJoinedWithNoSecond)
         {"c:\\bin\\", "C:\\BIN\\KALVONT.EXE"}, {"C:..\\BIN\\", "C:\\BIN\\KALVONT.EXE"},
         {"C:\\", "C:\\KALVONT.EXE"},           {"\\", "C:\\KALVONT.EXE"},
     };
+    const Dos before = drive;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.dir);
-        Dos fresh = drive;
-        dos = &fresh;
+        drive = before;
         out.clear();
         EXPECT_EQ(copy(c.dir), std::string("1 file copied to ") + c.dir + "\n");
-        auto copied = fresh.files.find(c.target);
-        EXPECT_TRUE(copied != fresh.files.end() && copied->second.data == CALCULATOR)
+        auto copied = drive.files.find(c.target);
+        EXPECT_TRUE(copied != drive.files.end() && copied->second.data == CALCULATOR)
             << "nothing copied to " << c.target;
-        EXPECT_EQ(fresh.files.size(), drive.files.size() + 1)
+        EXPECT_EQ(drive.files.size(), before.files.size() + 1)
             << "a copy left beside it, or none made";
-        for (const std::string &name : fresh.names)
+        for (const std::string &name : drive.names)
             EXPECT_EQ(name.find("\\\\"), std::string::npos) << "DOS was handed " << name;
-        EXPECT_TRUE(fresh.handles.empty()) << "a file left open";
+        EXPECT_TRUE(drive.handles.empty()) << "a file left open";
     }
 }
 

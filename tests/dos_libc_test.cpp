@@ -154,6 +154,7 @@ TEST(DosLibc, EnvFindAgreesWithTheHostsGetenvWhereverTheVariableLies)
     // 4 KiB of others and at the end of the largest.
     auto filler = [](int count) {  // `count` strings of 100 bytes, their zeros included
         std::vector<std::string> entries;
+        entries.reserve(count);
         for (int k = 0; k < count; ++k)
             entries.push_back("V" + std::to_string(1000 + k) + "=" + std::string(93, 'x'));
         return entries;

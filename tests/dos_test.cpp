@@ -401,6 +401,8 @@ TEST(DosKalvont, AtTheConsole)
         std::string out;
     };
     const std::string dec25 = answer(date_line(12, 25, 1999));
+    const Keys broken = typed("12\r25\r1999\r") + Keys{BREAK} + typed("N1\r1\r2000\r")
+                        + Keys{BREAK, BREAK} + typed("x");
     const Case cases[] = {
         {"N and n loop", "KALVONT.EXE", typed("1\r1\r2000\rN2\r2\r2000\rn3\r3\r-3\rq"),
          PROMPTS + answer(date_line(1, 1, 2000)) + PROMPTS + answer(date_line(2, 2, 2000)) + PROMPTS
@@ -414,9 +416,7 @@ TEST(DosKalvont, AtTheConsole)
         {"the improper date's key", "KALVONT.EXE 13 1 1", {UP}, IMPROPER},
         {"Control-Z and Enter end input: the last words stand", "KALVONT.EXE",
          typed("12\r25\r1999\rN\x1a\rx"), PROMPTS + dec25 + PROMPTS + dec25 + CREDIT},
-        {"Control-Break is no key: the next key is", "KALVONT.EXE",
-         typed("12\r25\r1999\r") + Keys{BREAK} + typed("N1\r1\r2000\r") + Keys{BREAK, BREAK}
-             + typed("x"),
+        {"Control-Break is no key: the next key is", "KALVONT.EXE", broken,
          PROMPTS + dec25 + PROMPTS + answer(date_line(1, 1, 2000)) + CREDIT},
     };
     std::vector<Job> jobs;

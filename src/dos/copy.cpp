@@ -119,7 +119,7 @@ Dir dir_state(const char *path, FileError *error)
             return Dir::found;
         Regs r{0x4300, 0, 0, near(full), 0, 0};
         if (!dos_call(r))
-            return r.cx & DIRECTORY ? Dir::found : Dir::not_dir;
+            return (r.cx & DIRECTORY) ? Dir::found : Dir::not_dir;
         *error = r.ax;
     }
     return file_missing(*error) ? Dir::missing : Dir::failed;
