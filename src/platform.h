@@ -90,7 +90,8 @@ const char *file_error_text(FileError error);
 
 // Opens `name` to read, at once even when it is a FIFO with no writer; reads
 // then wait as usual. Says whether it is a regular file (not a directory,
-// FIFO or device).
+// FIFO or device); a directory that the platform does not open (DOS) is
+// none either, and its `source` is for source_close() alone.
 FileError source_open(const char *name, File *source, bool *regular);
 
 // Whether the error says that the file does not exist.

@@ -136,27 +136,58 @@ const char *host_getenv(std::vector<std::string> &entries, const char *name)
     return value;
 }
 
-TEST(DosLibc, EnvFindAgreesWithTheHostsGetenv)
+// The environment's segment, as env_find reads it: the block, then bytes
+// that are none of it, to 64 KiB.
+std::string segment;
+const unsigned short SEGMENT = 0x1234;
+
+unsigned char segment_byte(unsigned short at_segment, unsigned short offset)
 {
+    EXPECT_EQ(at_segment, SEGMENT);
+    EXPECT_LT(offset, 0x8000) << "read past DOS's largest environment";
+    return static_cast<unsigned char>(segment.at(offset));
+}
+
+TEST(DosLibc, EnvFindAgreesWithTheHostsGetenvWhereverTheVariableLies)
+{
+    // Blocks of the sizes COMMAND.COM's /E gives, up to 32 KiB: PATH after
+    // 4 KiB of others and at the end of the largest.
+    auto filler = [](int count) {  // `count` strings of 100 bytes, their zeros included
+        std::vector<std::string> entries;
+        entries.reserve(count);
+        for (int k = 0; k < count; ++k)
+            entries.push_back("V" + std::to_string(1000 + k) + "=" + std::string(93, 'x'));
+        return entries;
+    };
     std::vector<std::string> blocks[] = {
         {"COMSPEC=Z:\\COMMAND.COM", "PATH=C:\\DEST;Z:\\", "path=lower", "PATHX=x",
          "EMPTY=", "A=b=c", "P=1"},
         {"PATHX=x", "PAT=y"},
         {},
+        filler(50),
+        filler(320),
     };
+    blocks[3].push_back("PATH=C:\\FAR;Z:\\");
+    blocks[4].push_back("PATH=C:\\END");
+    blocks[4].push_back("P=" + std::string(300, 'p'));  // longer than the value's room
     const char *const names[] = {"PATH", "path", "Path",    "PAT", "PATHX",   "EMPTY",
                                  "A",    "A=b",  "COMSPEC", "P",   "MISSING", ""};
     for (auto &entries : blocks) {
-        std::string block;
+        segment.clear();
         for (const std::string &e : entries)
-            block += e + '\0';
-        block += '\0';
+            segment += e + '\0';
+        segment += '\0';
+        ASSERT_LE(segment.size(), 0x8000u);
+        segment.resize(0x10000, 'z');
         for (const char *name : names) {
-            const char *ours = dos_libc::env_find(block.data(), name);
+            char value[256];
+            const char *ours = dos_libc::env_find(segment_byte, SEGMENT, name, value, sizeof value);
             const char *theirs = host_getenv(entries, name);
             ASSERT_EQ(ours == nullptr, theirs == nullptr) << name;
             if (ours) {
-                EXPECT_STREQ(ours, theirs) << name;
+                EXPECT_EQ(ours, value) << name;
+                EXPECT_EQ(std::string(ours), std::string(theirs).substr(0, sizeof value - 1))
+                    << name;
             }
         }
     }

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path BUILD = DOS_BUILD;      // KALVONT.EXE and INSTALL.EXE
-const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM, NEXTKEY.COM, SCREEN.COM and GAP.COM
+const fs::path HELPERS = DOS_HELPERS;  // PUTKEYS.COM, NEXTKEY.COM, SCREEN.COM, VIDEO.COM, GAP.COM
 
 // A key as the BIOS has it: its scan code and its character (0 for a
 // cursor or function key, which DOS then hands over as 0 and the scan code).
@@ -33,7 +33,15 @@ struct Key {
     unsigned char scan, ch;
 };
 const Key UP{0x48, 0}, F1{0x3b, 0}, ESCAPE{0x01, 0x1b}, CONTROL_C{0x2e, 0x03};
+// The word the BIOS stores for Control-Break: no character, no scan code.
+const Key BREAK{0, 0};
 using Keys = std::vector<Key>;
+
+Keys operator+(Keys a, const Keys &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 // Keys for the characters of `text`, "\r" being Enter. Programs read the
 // character alone, so the scan code is the one Alt and the keypad give: 0.
@@ -55,6 +63,7 @@ struct Job {
     // Standard output at the console, on a screen cleared but for the line
     // SCREEN_MARK, instead of to a file: the result is then the screen.
     bool screen = false;
+    std::string screen_setup = {};  // with `screen`: a command that sets the screen up first
 };
 
 struct Result {
@@ -82,7 +91,8 @@ public:
         fs::create_directory(c);
         for (const fs::path &program :
              {BUILD / "KALVONT.EXE", BUILD / "INSTALL.EXE", HELPERS / "PUTKEYS.COM",
-              HELPERS / "NEXTKEY.COM", HELPERS / "SCREEN.COM", HELPERS / "GAP.COM"})
+              HELPERS / "NEXTKEY.COM", HELPERS / "SCREEN.COM", HELPERS / "VIDEO.COM",
+              HELPERS / "GAP.COM"})
             fs::copy_file(program, c / program.filename());
         write("SAVERC.BAT", status_ladder());
     }
@@ -105,7 +115,7 @@ public:
             if (!job.path.empty())
                 lines += "set PATH=" + job.path + "\n";
             if (job.screen)
-                lines += "cls\necho " + SCREEN_MARK + "\n";
+                lines += "cls\n" + job.screen_setup + "\necho " + SCREEN_MARK + "\n";
             // On another drive, the batch's files by their full names; in
             // short otherwise, as DOSBox's autoexec holds some 4 KiB.
             const std::string at = job.drive.empty() ? "" : "C:\\";
@@ -213,9 +223,9 @@ std::string date_line(int m, int d, int y)
            + WEEKDAY_NAMES[day_count::weekday(m, d, y) - 1] + ".";
 }
 
-// The screen after `shown` was written on a clear one, as SCREEN writes it:
-// its last rows, without their trailing blanks, each ended by CR LF.
-std::string screen(const std::string &shown)
+// The screen of `rows` after `shown` was written on a clear one, as SCREEN
+// writes it: its last rows, without their trailing blanks, each ended by CR LF.
+std::string screen(const std::string &shown, std::size_t rows_shown = SCREEN_ROWS)
 {
     std::vector<std::string> rows(1);
     for (char ch : shown) {
@@ -224,9 +234,9 @@ std::string screen(const std::string &shown)
         else
             rows.back() += ch;
     }
-    rows.resize(std::max(rows.size(), SCREEN_ROWS));
+    rows.resize(std::max(rows.size(), rows_shown));
     std::string text;
-    for (std::size_t k = rows.size() - SCREEN_ROWS; k < rows.size(); ++k)
+    for (std::size_t k = rows.size() - rows_shown; k < rows.size(); ++k)
         text += rows[k].substr(0, rows[k].find_last_not_of(' ') + 1) + "\r\n";
     return text;
 }
@@ -391,6 +401,8 @@ TEST(DosKalvont, AtTheConsole)
         std::string out;
     };
     const std::string dec25 = answer(date_line(12, 25, 1999));
+    const Keys broken = typed("12\r25\r1999\r") + Keys{BREAK} + typed("N1\r1\r2000\r")
+                        + Keys{BREAK, BREAK} + typed("x");
     const Case cases[] = {
         {"N and n loop", "KALVONT.EXE", typed("1\r1\r2000\rN2\r2\r2000\rn3\r3\r-3\rq"),
          PROMPTS + answer(date_line(1, 1, 2000)) + PROMPTS + answer(date_line(2, 2, 2000)) + PROMPTS
@@ -404,6 +416,8 @@ TEST(DosKalvont, AtTheConsole)
         {"the improper date's key", "KALVONT.EXE 13 1 1", {UP}, IMPROPER},
         {"Control-Z and Enter end input: the last words stand", "KALVONT.EXE",
          typed("12\r25\r1999\rN\x1a\rx"), PROMPTS + dec25 + PROMPTS + dec25 + CREDIT},
+        {"Control-Break is no key: the next key is", "KALVONT.EXE", broken,
+         PROMPTS + dec25 + PROMPTS + answer(date_line(1, 1, 2000)) + CREDIT},
     };
     std::vector<Job> jobs;
     for (const Case &c : cases)
@@ -477,47 +491,65 @@ TEST(DosKalvont, TheDialogueOnTheScreen)
     EXPECT_EQ(r[1].next, NEXT_TYPED);
 }
 
-// The memory a program needs, from its PSP to its stack's floor, as the
-// linker's map beside it gives that floor.
-std::size_t stack_floor(const fs::path &program)
+// An offset from a program's PSP, as the linker's map beside it gives it:
+// __stack_floor, the memory it needs (its stack's floor), or __bss_end, where
+// its data ends.
+std::size_t map_offset(const fs::path &program, const std::string &symbol)
 {
     std::ifstream map(program.string() + ".map");
     for (std::string line; std::getline(map, line);)
-        if (line.find("__stack_floor = ") != std::string::npos)
+        if (line.find(symbol + " = ") != std::string::npos)
             return std::stoul(line, nullptr, 16);
-    throw std::runtime_error("no __stack_floor in the map of " + program.string());
+    throw std::runtime_error("no " + symbol + " in the map of " + program.string());
 }
 
-// Both programs, each run in a free block of 16 KiB (which holds the image but
-// not its zeroed data), in one too small for its stack and in one just large
-// enough, below memory that GAP holds and checks: what does not fit is refused
-// before a byte is written past the block (but for the frame DOSBox itself
-// leaves at the top of the segment, which GAP leaves out).
+// The paragraphs of the smallest block a program takes: its stack's floor,
+// and its first word, the block's last.
+std::size_t smallest_block(const fs::path &program)
+{
+    return (map_offset(program, "__stack_floor") + 2 + 15) / 16;
+}
+
+// GAP's command for a gap of `paragraphs`, and `data_end` when not 0.
+std::string gap(std::size_t paragraphs, std::size_t data_end = 0)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, data_end ? " %04zX %04zX" : " %04zX", paragraphs, data_end);
+    return "GAP" + std::string(hex);
+}
+
+// The programs in a gap, each doing what needs most of its stack: KALVONT
+// answering a date, INSTALL copying (with the copy's 8 KiB block).
+struct GapProgram {
+    std::string name, command, input, out;
+};
+const GapProgram GAP_PROGRAMS[] = {
+    {"KALVONT.EXE", "KALVONT.EXE 12 25 1999", "x", answer(date_line(12, 25, 1999)) + CREDIT},
+    {"INSTALL.EXE", "INSTALL.EXE", "y", WELCOME + "1 file copied to C:\\DEST\n" + CLOSING},
+};
+
+// Both programs, each run in the smallest free block that DOSBox's loader
+// takes for the image (its size and 512 bytes), which does not hold its
+// zeroed data, in one too small for its stack and in one just large enough,
+// below memory that GAP holds and checks: what does not fit is refused before
+// a byte is written past the block (but for the frame DOSBox itself leaves at
+// the top of the segment, which GAP leaves out).
 TEST(DosStart, ABlockTooSmallIsRefusedAndNothingBeyondItChanges)
 {
     Dosbox dos;
     fs::create_directory(dos.c / "DEST");
-    struct Program {
-        std::string name, command, input, out;
-    };
-    const Program programs[] = {
-        {"KALVONT.EXE", kalvont(12, 25, 1999), "x", answer(date_line(12, 25, 1999)) + CREDIT},
-        {"INSTALL.EXE", "INSTALL.EXE", "y", WELCOME + "1 file copied to C:\\DEST\n" + CLOSING},
-    };
     struct Run {
-        const Program *program;
+        const GapProgram *program;
         std::size_t paragraphs;
         bool fits;
     };
     std::vector<Job> jobs;
     std::vector<Run> runs;
-    for (const Program &p : programs) {
-        // The block's last word is the stack's first: the floor, and 2 bytes.
-        const std::size_t fits = (stack_floor(BUILD / p.name) + 2 + 15) / 16;
-        for (std::size_t paragraphs : {std::size_t{0x400}, fits - 1, fits}) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%04zX", paragraphs);
-            jobs.push_back({std::string("GAP ") + hex, "", {}, ""});
+    for (const GapProgram &p : GAP_PROGRAMS) {
+        const std::size_t fits = smallest_block(BUILD / p.name);
+        const std::size_t image = (fs::file_size(BUILD / p.name) + 0x10) / 16 + 0x20;
+        for (std::size_t paragraphs : {image, fits - 1, fits}) {
+            jobs.push_back({gap(paragraphs), "", {}, ""});
             jobs.push_back({p.command, p.input, {}, "C:\\DEST;Z:\\"});
             jobs.push_back({"GAP", "", {}, ""});
             runs.push_back({&p, paragraphs, paragraphs == fits});
@@ -525,7 +557,7 @@ TEST(DosStart, ABlockTooSmallIsRefusedAndNothingBeyondItChanges)
     }
     const std::vector<Result> r = dos.batch(jobs);
     for (std::size_t k = 0; k < jobs.size(); k += 3) {
-        const Program &p = *runs[k / 3].program;
+        const GapProgram &p = *runs[k / 3].program;
         const bool fits = runs[k / 3].fits;
         const std::string what =
             p.name + " in " + std::to_string(runs[k / 3].paragraphs) + " paragraphs";
@@ -533,6 +565,32 @@ TEST(DosStart, ABlockTooSmallIsRefusedAndNothingBeyondItChanges)
         EXPECT_EQ(r[k + 1].out, fits ? crlf(p.out) : "Not enough memory\r\n") << what;
         EXPECT_EQ(r[k + 1].status, fits ? 0 : 255) << what;
         EXPECT_EQ(r[k + 2].status, 0) << what << ": memory beyond its block changed";
+    }
+}
+
+// Each program in the smallest block it takes, which GAP fills with a
+// pattern first: its stack, from the block's top, stays within the reserve
+// the linker leaves it, clear of the paragraph just above its data, and the
+// memory the map says it needs is what it needs.
+TEST(DosStart, InTheSmallestBlockTheStackStaysClearOfTheData)
+{
+    Dosbox dos;
+    fs::create_directory(dos.c / "DEST");
+    std::vector<Job> jobs;
+    for (const GapProgram &p : GAP_PROGRAMS) {
+        const fs::path program = BUILD / p.name;
+        jobs.push_back(
+            {gap(smallest_block(program), map_offset(program, "__bss_end")), "", {}, ""});
+        jobs.push_back({p.command, p.input, {}, "C:\\DEST;Z:\\"});
+        jobs.push_back({"GAP", "", {}, ""});
+    }
+    const std::vector<Result> r = dos.batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); k += 3) {
+        const std::string &name = GAP_PROGRAMS[k / 3].name;
+        EXPECT_EQ(r[k].status, 0) << name << ": GAP could not make the gap";
+        EXPECT_EQ(r[k + 1].out, crlf(GAP_PROGRAMS[k / 3].out)) << name;
+        EXPECT_EQ(r[k + 1].status, 0) << name;
+        EXPECT_EQ(r[k + 2].status, 0) << name << ": 4, its stack came down to its data";
     }
 }
 
@@ -587,6 +645,11 @@ TEST_F(DosInstall, YCopiesIntoTheFirstEntryAndReplacesAnOlderCopyWhole)
         {"UPPER", "Y", {}},
         {"OLDER", "y", {}},
         {"TYPED", "", typed("yx")},
+        // Control-Break, before the answer and the last key. DOSBox drops one
+        // at the buffer's head each time a program asks what the console is,
+        // as the installer does a few times before its question: those
+        // typed ahead outlast that, as one pressed at the question would.
+        {"BROKEN", "", Keys(8, BREAK) + typed("y") + Keys{BREAK} + typed("x")},
     };
     std::vector<Job> jobs;
     for (const Case &c : cases) {
@@ -686,6 +749,24 @@ TEST_F(DosInstall, AFirstEntryThatIsNoDirectoryOrThisOneDeclines)
     EXPECT_EQ(dos.read("KALVONT.EXE"), kalvont);
 }
 
+TEST_F(DosInstall, AKalvontThatIsADirectoryIsNoRegularFile)
+{
+    // Drive D:, where KALVONT.EXE beside the installer is a directory: DOS
+    // refuses to open it ("access denied"), and it is told as what it is.
+    const fs::path d = dos.root / "D";
+    fs::create_directories(d / "KALVONT.EXE");
+    fs::copy_file(dos.c / "INSTALL.EXE", d / "INSTALL.EXE");
+    fs::create_directory(dos.c / "DEST");
+    dos.setup = "mount d \"" + d.string() + "\"\n";
+    Job job{"INSTALL.EXE", "y", {}, "C:\\DEST;Z:\\"};
+    job.drive = "D:";
+    const std::vector<Result> r = dos.batch({job});
+    EXPECT_EQ(r[0].out, crlf(WELCOME + "Cannot copy KALVONT.EXE to C:\\DEST: not a regular file\n"
+                             + DECLINE));
+    EXPECT_EQ(r[0].status, 255);
+    EXPECT_EQ(entries(dos.c / "DEST"), 0u);
+}
+
 TEST_F(DosInstall, ABareDriveIsItsCurrentDirectory)
 {
     // Drive D:, whose current directory is D:\SUB, not its root, holding an
@@ -734,21 +815,41 @@ TEST_F(DosInstall, ARenameRefusedAfterTheDeleteKeepsTheNewCopyAndSaysWhere)
 {
     // Two names that DOS takes for one, as only the host can make them: DOS
     // deletes one as the older copy, then refuses the rename onto the other.
-    fs::create_directory(dos.c / "TWICE");
-    dos.write("TWICE/KALVONT.EXE", "an older calculator\n");
-    dos.write("TWICE/kalvont.exe", "another older calculator\n");
-    const std::vector<Result> r = dos.batch({{"INSTALL.EXE", "y", {}, "C:\\TWICE;Z:\\"}});
-    const std::string start =
-        crlf(WELCOME
-             + "Cannot copy KALVONT.EXE to C:\\TWICE: access denied; the new copy is C:\\TWICE\\");
-    ASSERT_EQ(r[0].out.compare(0, start.size(), start), 0) << r[0].out;
-    const std::size_t end = r[0].out.find('\r', start.size());
-    ASSERT_NE(end, std::string::npos) << r[0].out;
-    const std::string name = r[0].out.substr(start.size(), end - start.size());
-    EXPECT_EQ(r[0].out, start + name + "\r\n" + crlf(DECLINE));
-    EXPECT_EQ(r[0].status, 255);
-    EXPECT_EQ(dos.read("TWICE/" + name), kalvont);
-    EXPECT_EQ(entries(dos.c / "TWICE"), 2u) << "the new copy and one older";
+    // In a directory, and in a drive's root (E:), whose name ends in its
+    // separator already.
+    struct Case {
+        fs::path dir;       // on the host
+        std::string entry;  // on PATH
+        std::string kept;   // the directory of the new copy's name
+    };
+    const Case cases[] = {
+        {dos.c / "TWICE", "C:\\TWICE", "C:\\TWICE\\"},
+        {dos.root / "E", "E:\\", "E:\\"},
+    };
+    std::vector<Job> jobs;
+    for (const Case &c : cases) {
+        fs::create_directory(c.dir);
+        std::ofstream(c.dir / "KALVONT.EXE", std::ios::binary) << "an older calculator\n";
+        std::ofstream(c.dir / "kalvont.exe", std::ios::binary) << "another older calculator\n";
+        jobs.push_back({"INSTALL.EXE", "y", {}, c.entry + ";Z:\\"});
+    }
+    dos.setup = "mount e \"" + (dos.root / "E").string() + "\"\n";
+    const std::vector<Result> r = dos.batch(jobs);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        const Case &c = cases[k];
+        const std::string start = crlf(WELCOME + "Cannot copy KALVONT.EXE to " + c.entry
+                                       + ": access denied; the new copy is " + c.kept);
+        ASSERT_EQ(r[k].out.compare(0, start.size(), start), 0) << r[k].out;
+        const std::size_t end = r[k].out.find('\r', start.size());
+        ASSERT_NE(end, std::string::npos) << r[k].out;
+        const std::string name = r[k].out.substr(start.size(), end - start.size());
+        EXPECT_TRUE(!name.empty() && name.find('\\') == std::string::npos)
+            << c.entry << ": the new copy is " << c.kept << name;
+        EXPECT_EQ(r[k].out, start + name + "\r\n" + crlf(DECLINE));
+        EXPECT_EQ(r[k].status, 255);
+        EXPECT_EQ(file_text((c.dir / name).string()), kalvont) << c.entry;
+        EXPECT_EQ(entries(c.dir), 2u) << c.entry << ": the new copy and one older";
+    }
 }
 
 TEST_F(DosInstall, ADirectoryThatTakesNoFileIsToldFromAMissingCalculator)
@@ -794,13 +895,20 @@ TEST_F(DosInstall, OnTheScreenItClearsItFirst)
     copies.screen = true;
     Job declines{"INSTALL.EXE", "", {UP, {0x10, 'q'}}, "C:\\DEST;Z:\\"};  // q: see above
     declines.screen = true;
-    const std::vector<Result> r = dos.batch({copies, declines});
+    // As DOS's CLS clears it: a screen of 50 rows in colours of the user's
+    // own stays so, and its colours are those of every cell after.
+    Job tall = copies;
+    tall.screen_setup = "VIDEO S";
+    const std::vector<Result> r = dos.batch({copies, declines, tall, {"VIDEO", "", {}, ""}});
     EXPECT_EQ(r[0].out, screen(WELCOME + "1 file copied to C:\\DEST\n" + CLOSING));
     EXPECT_EQ(r[0].status, 0);
     EXPECT_EQ(r[1].out, screen(WELCOME + DECLINE));
     EXPECT_EQ(r[1].status, 255);
-    for (const Result &each : r)
-        EXPECT_EQ(each.next, NEXT_TYPED);
+    EXPECT_EQ(r[2].out, screen(WELCOME + "1 file copied to C:\\DEST\n" + CLOSING, 50));
+    EXPECT_EQ(r[2].status, 0);
+    EXPECT_EQ(r[3].status, 0x1E) << "the colours after: 0 when the cells differ";
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(r[k].next, NEXT_TYPED) << k;
     EXPECT_EQ(dos.read("DEST/KALVONT.EXE"), kalvont);
 }
 

@@ -15,6 +15,20 @@ int read_code()
     return r.ax & 0xFF;
 }
 
+// Whether the key that DOS has just handed over as a 0 was Control-Break:
+// the BIOS stores the word 0000 for it, no key, which DOSBox hands over as a
+// 0 with no second code. The BIOS's buffer (its bounds at 40:80h and 40:82h,
+// as in every 386's BIOS) keeps the word read last just behind its head.
+bool was_break()
+{
+    auto word = [](unsigned short offset) {
+        return far_byte(0x40, offset) | far_byte(0x40, offset + 1) << 8;
+    };
+    int head = word(0x1A);
+    int last = (head == word(0x80) ? word(0x82) : head) - 2;
+    return word(static_cast<unsigned short>(last)) == 0;
+}
+
 }  // namespace
 
 bool input_is_keyboard()
@@ -34,10 +48,14 @@ bool key_mode_enter()
 void key_mode_leave() {}
 
 // Both codes of a two-code key are taken at once: one left in the keyboard's
-// queue would be read by the next program, or by DOS's prompt.
+// queue would be read by the next program, or by DOS's prompt. Control-Break
+// is no key (it never stops the program): the key is the next one pressed.
 int key_read(int *second)
 {
-    int key = read_code();
+    int key;
+    do
+        key = read_code();
+    while (key == 0 && was_break());
     if (key == 0)
         *second = read_code();
     return key;

@@ -1,11 +1,12 @@
-# SCREEN: writes the text on the screen (80 columns by 25 rows of colour
-# text mode, page 0) into the file named by its argument, a line for each
-# row, its trailing blanks dropped, each line ended by CR LF.
+# SCREEN: writes the text on the screen (80 columns of colour text mode,
+# page 0, as many rows as the BIOS's data at 40:84h says, 25 to 50) into the
+# file named by its argument, a line for each row, its trailing blanks
+# dropped, each line ended by CR LF.
 # Exit status: 0, or 1 when the file cannot be created or written.
 #include "tail.inc"
     .code16
     .set COLUMNS, 80
-    .set ROWS, 25
+    .set MOST_ROWS, 50
     .text
     .globl start
 start:
@@ -21,12 +22,24 @@ find_end:
 name_end:
     movb $0, -1(%si)
 
-    mov $text, %di
+    push %ds
+    mov $0x40, %ax              # the BIOS's data: the rows less one
+    mov %ax, %ds
+    xor %bh, %bh
+    mov 0x84, %bl
+    pop %ds
+    inc %bx
+    cmp $1, %bx                 # none said (a BIOS before the EGA's): 25
+    jne 1f
+    mov $25, %bx
+1:  cmp $MOST_ROWS, %bx
+    jbe 2f
+    mov $MOST_ROWS, %bx
+2:  mov $text, %di
     push %ds
     mov $0xb800, %ax            # the text mode's screen memory: character, colour
     mov %ax, %ds
     xor %si, %si
-    mov $ROWS, %bx
 row:
     mov $COLUMNS, %cx
     mov %di, %bp                # where the row's trailing blanks begin
@@ -69,4 +82,4 @@ failed:
 
     .bss
 text:
-    .space ROWS * (COLUMNS + 2)
+    .space MOST_ROWS * (COLUMNS + 2)

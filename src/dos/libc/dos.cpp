@@ -21,6 +21,13 @@ void bios_video(Regs &r)
                  : "memory");
 }
 
+unsigned char far_byte(unsigned short segment, unsigned short offset)
+{
+    unsigned char c;
+    asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%%bx), %0" : "=q"(c) : "r"(segment), "b"(offset));
+    return c;
+}
+
 unsigned short device_info(unsigned short handle)
 {
     Regs r{0x4400, handle, 0, 0, 0, 0};

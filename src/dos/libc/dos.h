@@ -14,12 +14,23 @@ bool dos_call(Regs &r);
 // INT 10h with `r`.
 void bios_video(Regs &r);
 
+// The byte at `segment`:`offset`, outside the program's segment: the
+// environment's, the BIOS's data at segment 40h.
+unsigned char far_byte(unsigned short segment, unsigned short offset);
+
+#ifdef DOS_FAKE
+// Built for the host over a DOS of a test's own (tests/dos_console_test.cpp),
+// where an object's address is wider than 16 bits: that DOS numbers the
+// objects handed to it, and finds them again by their numbers.
+unsigned short near(const void *p);
+#else
 // The 16-bit offset of an object in the program's one segment, which holds
 // code, data and stack alike (DS = ES = SS).
 template <typename T> unsigned short near(T *p)
 {
     return static_cast<unsigned short>(reinterpret_cast<__UINTPTR_TYPE__>(p));
 }
+#endif
 
 // A byte count as DOS takes it, 16 bits: at most 65535.
 inline unsigned short count16(__SIZE_TYPE__ n)

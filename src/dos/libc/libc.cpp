@@ -111,12 +111,28 @@ long strtol(const char *text, char **end, int)
     return value;
 }
 
-const char *env_find(const char *block, const char *name)
+const char *env_find(env_byte byte, unsigned short segment, const char *name, char *value,
+                     size_t size)
 {
-    size_t n = strlen(name);
-    for (const char *entry = block; *entry; entry += strlen(entry) + 1)
-        if (strncmp(entry, name, n) == 0 && entry[n] == '=')
-            return entry + n + 1;
+    auto at = [byte, segment](size_t offset) -> unsigned char {
+        return offset < 0x8000 ? byte(segment, static_cast<unsigned short>(offset)) : 0;
+    };
+    const size_t n = strlen(name);
+    for (size_t k = 0; at(k) != 0;) {
+        size_t j = 0;
+        while (j < n && at(k + j) == static_cast<unsigned char>(name[j]))
+            ++j;
+        if (j == n && at(k + n) == '=') {
+            size_t m = 0;
+            for (k += n + 1; m + 1 < size && at(k + m) != 0; ++m)
+                value[m] = static_cast<char>(at(k + m));
+            value[m] = '\0';
+            return value;
+        }
+        while (at(k) != 0)
+            ++k;
+        ++k;
+    }
     return nullptr;
 }
 

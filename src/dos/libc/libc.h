@@ -30,10 +30,16 @@ int strncmp(const char *a, const char *b, size_t n);
 // LONG_MAX or LONG_MIN.
 long strtol(const char *text, char **end, int base);
 
-// The value of `name` in an environment block ("NAME=value" strings, each
-// ended by a zero, and a zero after the last), matched exactly, case and all;
-// null when it is not there.
-const char *env_find(const char *block, const char *name);
+// A byte of the environment block at `segment`, outside the program's own
+// segment, at `offset` (0 to 32767: DOS's environment is at most 32 KiB).
+using env_byte = unsigned char (*)(unsigned short segment, unsigned short offset);
+
+// The value of `name` in the environment block at `segment` ("NAME=value"
+// strings, each ended by a zero, and a zero after the last), read where it
+// lies through `byte`, matched exactly, case and all: copied into `value`
+// (`size` bytes), a longer one cut to fit. Null when it is not there.
+const char *env_find(env_byte byte, unsigned short segment, const char *name, char *value,
+                     size_t size);
 
 // Splits `line` in place at blanks and tabs into at most `max` words, stored
 // from argv[first]; returns the index after the last. The words end at a zero.

@@ -160,38 +160,22 @@ void exit(int status)
 
 namespace {
 
-// The environment, copied from its own segment into ours; a longer one is
-// cut at the last whole string that fits.
-char environment[4096];
-
 // The command tail (at most 127 bytes) split into words, and room for
 // argv[0] (a path of at most 128 bytes).
 char tail[128], program_path[128];
 
-// A byte at `segment`:`offset`, outside the program's segment.
-unsigned char far_byte(unsigned short segment, unsigned short offset)
-{
-    unsigned char c;
-    asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%%bx), %0" : "=q"(c) : "r"(segment), "b"(offset));
-    return c;
-}
+// The environment's segment, from the program segment prefix.
+unsigned short env_segment;
 
-// Copies the environment block; returns the offset of what follows its end.
-unsigned short copy_environment(unsigned short segment)
+// The offset of what follows the environment block's end.
+unsigned short environment_end()
 {
-    unsigned short k = 0, whole = 0;  // `whole`: the end of the last whole string
-    while (far_byte(segment, k) != 0) {
-        unsigned short start = k;
-        while (far_byte(segment, k) != 0)
+    unsigned short k = 0;
+    while (far_byte(env_segment, k) != 0) {
+        while (far_byte(env_segment, k) != 0)
             ++k;
         ++k;
-        if (k < sizeof environment) {
-            for (unsigned short j = start; j < k; ++j)
-                environment[j] = static_cast<char>(far_byte(segment, j));
-            whole = k;
-        }
     }
-    environment[whole] = '\0';
     return static_cast<unsigned short>(k + 1);
 }
 
@@ -206,8 +190,8 @@ char *dos_argv[1 + 64 + 1];  // the name, the words of 127 bytes, a null
 // Called by the start with the data zeroed: fills dos_argv, returns argc.
 int dos_start()
 {
-    unsigned short env_segment = static_cast<unsigned short>(psp[0x2C] | psp[0x2D] << 8);
-    unsigned short after = copy_environment(env_segment);
+    env_segment = static_cast<unsigned short>(psp[0x2C] | psp[0x2D] << 8);
+    unsigned short after = environment_end();
     Regs version{0x3000, 0, 0, 0, 0, 0};
     dos_call(version);
     // From DOS 3 on, a count (1) and the program's path follow the block.
@@ -227,8 +211,13 @@ int dos_start()
     return argc;
 }
 
+// Read where the variable lies in the environment's segment, however large
+// that is (COMMAND.COM's /E makes it up to 32 KiB). A value is cut at 255
+// bytes: PATH's first entry, all the installer reads of it, is too long for
+// its command at 238 already.
 char *getenv(const char *name)
 {
-    return const_cast<char *>(env_find(environment, name));
+    static char value[256];
+    return const_cast<char *>(env_find(far_byte, env_segment, name, value, sizeof value));
 }
 }
