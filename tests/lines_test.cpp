@@ -518,7 +518,7 @@ TEST(KeyPrompt, TheRestOfAnAnswersLineComingAtItIsDroppedUnseenInKeyMode)
     const Case cases[] = {
         {"3,000 w's and a ^C, a byte at a time", words, 1},
         {"3,000 w's and a ^C, 1 to 8 bytes at a time", words, 8},
-        {"ww, a key at a time", "ww\r", 1},
+        {"ww, a key at a time", "ww\r", 1},  // the CR alone ends it: no LF comes
     };
     std::mt19937 rng(1);
     for (const Case &c : cases) {
