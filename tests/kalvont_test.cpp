@@ -422,6 +422,22 @@ TEST(Terminal, AHangupWithSighupIgnoredEndsWithTheWritesOwnError)
     rmdir(dir.c_str());
 }
 
+TEST(Terminal, OutputToAFullDeviceFailsTheRunAndLeavesTheTerminalAsItWas)
+{
+    // Input at the terminal, output to /dev/full: the first write out fails,
+    // before the month is read or, after a date from the command line, with
+    // key mode in force. Said on standard error, the terminal; status 2.
+    for (const Strings &args : {Strings{}, Strings{"12", "25", "1999"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        Strings argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", KALVONT};
+        argv.insert(argv.end(), args.begin(), args.end());
+        Terminal t(argv);
+        EXPECT_EQ(t.finish(), 2);
+        EXPECT_EQ(t.screen, "kalvont: cannot write standard output: No space left on device\r\n");
+        EXPECT_TRUE(same_settings(t.settings(), t.initial));
+    }
+}
+
 TEST(Terminal, StoppedAtAKeyItRestoresTheTerminalAndTakesItBackOnContinuing)
 {
     // Twice in one run: each stop finds its handler in place again.

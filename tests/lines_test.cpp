@@ -2,12 +2,17 @@
 // up to its line end, lines pasted at once answer as the same bytes do from a
 // pipe, output is written when a read may wait, and key mode is in force
 // before the key prompt shows.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,6 +27,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Span = std::pair<std::size_t, std::size_t>;  // bytes [first, second) of a text
 
 // The answer lines of a run's output, in order, each ended by LF: each from
 // the month's name before " lands on a " to the full stop after it, so that
@@ -99,8 +105,11 @@ TEST(Lines, ALineHeadedByAZeroByteIsThatAnswersAndItsZeroIsNoKey)
 // end. When `at_key`, it begins with the key that asks for the first date.
 // A zero byte heads a month's or a day's line (then the date is improper
 // either way) or the last year's: through a pipe the zero is every word from
-// there on and the next key, so only there do both agree.
-std::string paste(std::mt19937 &rng, bool at_key)
+// there on and the next key, so only there do both agree. Given `rests`,
+// some years' lines go on after the word (ESC, ^C and DEL among the bytes),
+// which a terminal drops with the line and a pipe would take: their spans of
+// the text go to *rests.
+std::string paste(std::mt19937 &rng, bool at_key, std::vector<Span> *rests = nullptr)
 {
     auto pick = [&rng](unsigned n) { return static_cast<int>(rng() % n); };
     auto line_end = [&] {
@@ -129,6 +138,18 @@ std::string paste(std::mt19937 &rng, bool at_key)
                 if (tail == 0)
                     text += std::string(4100 + pick(900), '0');
                 text += std::to_string(values[field]);
+                if (rests && pick(2) == 0) {
+                    // A few bytes of any kind, or a line longer than a read, mostly w's.
+                    static const char bytes[] = {'w', 'N', 'n', ' ', '\x1b', '\x03', '\x7f'};
+                    const bool longer = pick(8) == 0;
+                    const std::size_t begin = text.size();
+                    text += ' ';
+                    for (int k = longer ? 4100 + pick(900) : pick(12); k > 0; --k)
+                        text += longer && pick(64) ? 'w' : bytes[pick(sizeof bytes)];
+                    if (pick(3) == 0)
+                        text += '\x1b';  // just before the line end
+                    rests->push_back({begin, text.size()});
+                }
             } else {
                 text += std::to_string(values[field]);
                 if (tail == 0)
@@ -193,6 +214,116 @@ TEST(Pastes, AnswerAsFromAPipeSeeds51To100)
 TEST(Pastes, AnswerAsFromAPipeSeeds101To150)
 {
     pastes_answer_as_from_a_pipe(101, 50);
+}
+
+// Each paste above, with rests on some years' lines, typed as a slow link
+// brings it, in chunks, each once the program waits with all it could read
+// of those before taken. A ^C or DEL of a rest goes as it is only from a
+// chunk that begins within that rest while key mode is in force (the rest is
+// then being dropped), up to the rest's end; elsewhere it goes as `w`, since
+// in line mode the terminal takes it for a signal or an erase. The answers
+// and the status are those of the paste without its rests through a pipe.
+// Seeds `first` to `first + count - 1`.
+void pastes_in_chunks_answer_as_from_a_pipe(unsigned first, unsigned count)
+{
+    for (unsigned seed = first; seed < first + count; ++seed) {
+        for (bool at_key : {false, true}) {
+            std::mt19937 rng(seed);
+            std::vector<Span> rests;
+            const std::string text = paste(rng, at_key, &rests);
+            std::string piped_text, plain = text;
+            std::size_t from = 0;
+            for (const Span &rest : rests) {
+                piped_text += text.substr(from, rest.first - from);
+                from = rest.second;
+                for (std::size_t k = rest.first; k < rest.second; ++k)
+                    if (plain[k] == '\x03' || plain[k] == '\x7f')
+                        plain[k] = 'w';
+            }
+            piped_text += text.substr(from);
+            SCOPED_TRACE("seed " + std::to_string(seed) + (at_key ? ", at the key prompt" : "")
+                         + ": " + ::testing::PrintToString(text.substr(0, 200)));
+            Strings argv{KALVONT};
+            if (at_key)
+                argv.insert(argv.end(), {"1", "1", "2000"});
+            const Outcome piped = run(argv, piped_text);
+            Terminal t(argv);
+            if (at_key) {
+                ASSERT_TRUE(t.awaits_key());
+            } else {
+                ASSERT_TRUE(t.shows("Please enter month: "));
+                ASSERT_TRUE(t.is_line_mode());
+            }
+            std::vector<std::size_t> cuts;  // where each chunk after the first begins
+            for (std::size_t at = 0; at < text.size();) {
+                // The rest the chunk begins in, if any.
+                const auto in = std::find_if(rests.begin(), rests.end(), [at](const Span &r) {
+                    return r.first <= at && at < r.second;
+                });
+                const bool key = key_mode(t.settings());
+                // 1 to 8 bytes, or up to 64 or 512; now and then just after a
+                // line end or before an ESC, where a cut does the most harm (a
+                // CR LF split, an ESC first); within a run of one byte (a long
+                // line's blanks or zeros), at a point in it.
+                const unsigned most = rng() % 3 == 0 ? 8 : rng() % 2 ? 64 : 512;
+                std::size_t end = std::min<std::size_t>(text.size(), at + 1 + rng() % most);
+                if (rng() % 3 == 0) {
+                    const std::size_t mark = text.find_first_of("\r\n\x1b", at + 1);
+                    if (mark < end)
+                        end = text[mark] == '\x1b' ? mark : mark + 1;
+                }
+                std::size_t run = end;
+                while (run < text.size() && text[run] == text[end - 1])
+                    ++run;
+                if (run - end > 16)
+                    end += rng() % (run - end + 1);
+                // As often as not, just after the line end of a rest passed,
+                // so that the next chunk comes at the key prompt; from there,
+                // mostly, into the next rest: the answer's line is cut by the
+                // key prompt's arrival.
+                const auto next = std::find_if(rests.begin(), rests.end(),
+                                               [at](const Span &r) { return r.first > at; });
+                if (key && in == rests.end() && next != rests.end()) {
+                    if (rng() % 4)
+                        end = next->first + 1 + rng() % (next->second - next->first);
+                } else if (in != rests.end() && in->second < end && rng() % 2) {
+                    end = in->second + 1;
+                } else if (next != rests.end() && next->second < end && rng() % 2) {
+                    end = next->second + 1;
+                }
+                std::string chunk = plain.substr(at, end - at);
+                if (key && in != rests.end()) {
+                    const std::size_t n = std::min(end, in->second) - at;
+                    chunk.replace(0, n, text, at, n);
+                }
+                t.type(chunk);
+                at = end;
+                if (at == text.size())
+                    break;
+                cuts.push_back(at);
+                if (!t.waits_for_input())
+                    break;  // it has ended, or is stuck: the status tells
+            }
+            SCOPED_TRACE("chunks from " + ::testing::PrintToString(cuts) + " of "
+                         + std::to_string(text.size()));
+            ASSERT_EQ(t.finish(), piped.status);
+            EXPECT_EQ(answer_lines(t.screen), answer_lines(piped.out));
+            EXPECT_TRUE(same_settings(t.settings(), t.initial));
+        }
+    }
+}
+
+TEST(Pastes, InChunksAnswerAsFromAPipeSeeds1To50)
+{
+    pastes_in_chunks_answer_as_from_a_pipe(1, 50);
+}
+TEST(Pastes, InChunksAnswerAsFromAPipeSeeds51To100)
+{
+    pastes_in_chunks_answer_as_from_a_pipe(51, 50);
+}
+TEST(Pastes, InChunksAnswerAsFromAPipeSeeds101To150)
+{
+    pastes_in_chunks_answer_as_from_a_pipe(101, 50);
 }
 
 TEST(Pastes, NamedPastesAnswerBothDatesAndGiveTheKey)
@@ -292,6 +423,251 @@ TEST(KeyPrompt, KeyModeIsInForceBeforeItsPromptShows)
         EXPECT_EQ(t.finish(), c.status);
         EXPECT_TRUE(same_settings(t.settings(), t.initial));
     }
+}
+
+// After the last key: the program ends with `status`, having answered
+// `answers` (as answer_lines() gives them), and leaves the terminal's
+// settings as they were and nothing unread for the shell. Those two are not
+// looked at while it still runs: leftover() would wait on its read.
+void expect_end(Terminal &t, int status, const std::string &answers)
+{
+    const int ended = t.finish();
+    EXPECT_EQ(ended, status);
+    EXPECT_EQ(answer_lines(t.screen), answers);
+    if (ended < 0)
+        return;
+    EXPECT_TRUE(same_settings(t.settings(), t.initial));
+    EXPECT_EQ(t.leftover(), "");
+}
+
+// ---- The end of input typed at a prompt ----------------------------------------
+
+TEST(Lines, AWordEndedByTheEndOfInputLeavesTheNextKeyToBeTheKey)
+{
+    // ^D after a word ends it without a line end, and a second ^D ends the
+    // input: the fields after it read nothing, and the next key pressed is
+    // the key, as the end of a pipe's input is.
+    struct Case {
+        Strings lines;  // typed, each at its prompt
+        std::string key;
+    };
+    const Case cases[] = {
+        {{"12\x04\x04"}, "x"},
+        {{"12\n", "25\x04\x04"}, "y"},
+        {{"12\n", "25\n", "1999\x04\x04"}, "x"},
+    };
+    const char *const prompts[] = {
+        "Please enter month: ", "Please enter day: ", "Please enter year: "};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.lines));
+        std::string bytes;
+        for (const std::string &line : c.lines)
+            bytes += line.substr(0, line.find('\x04'));
+        const Outcome piped = run({KALVONT}, bytes);
+        Terminal t({KALVONT});
+        for (std::size_t k = 0; k < c.lines.size(); ++k) {
+            ASSERT_TRUE(t.shows(prompts[k]));
+            ASSERT_TRUE(t.is_line_mode());
+            t.type(c.lines[k]);
+        }
+        ASSERT_TRUE(t.awaits_key());
+        t.type(c.key);
+        expect_end(t, piped.status, answer_lines(piped.out));
+        EXPECT_NE(t.screen.find(piped.status == 1 ? "Improper Date." : "New Date."),
+                  std::string::npos);
+    }
+}
+
+// ---- Input still coming at the key prompt ---------------------------------------
+
+const std::string DEC25_1999 = "December 25, 1999 AD lands on a Saturday.";
+const std::string JAN1_2000 = "January 1, 2000 AD lands on a Saturday.";
+
+// At the key prompt of `kalvont 1 1 2000`, N and a date, pasted: the
+// terminal took them in at once up to here, and the year's line goes on.
+const std::string CUT_PASTE = "N\r12\r25\r1999 www";
+
+// Types `chunks` in turn, each once the program has read all typed before
+// it, as bytes come over a slow link: its read count is polled without a
+// pause, so that the next comes as soon as the last is taken. False if it
+// does not read them within 5 s.
+bool type_as_read(Terminal &t, const Strings &chunks)
+{
+    unsigned long long total = t.bytes_read();
+    for (const std::string &chunk : chunks) {
+        for (auto until = Clock::now() + std::chrono::seconds(5); t.bytes_read() < total;)
+            if (Clock::now() > until)
+                return false;
+        t.type(chunk);
+        total += chunk.size();
+    }
+    return true;
+}
+
+TEST(KeyPrompt, TheRestOfAnAnswersLineComingAtItIsDroppedUnseenInKeyMode)
+{
+    // The rest of the year's line comes once the answer shows, a byte or a
+    // few at a time: dropped in key mode, unseen, a ^C in it no signal, up to
+    // its line end (CR); the next key is the key.
+    const std::string words = std::string(1500, 'w') + "\x03" + std::string(1500, 'w') + "\r";
+    struct Case {
+        const char *name;
+        std::string rest;
+        unsigned most;  // a chunk's largest size
+    };
+    const Case cases[] = {
+        {"3,000 w's and a ^C, a byte at a time", words, 1},
+        {"3,000 w's and a ^C, 1 to 8 bytes at a time", words, 8},
+        {"ww, a key at a time", "ww\r", 1},  // the CR alone ends it: no LF comes
+    };
+    std::mt19937 rng(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Strings chunks;
+        for (std::size_t at = 0, n; at < c.rest.size(); at += n) {
+            n = 1 + rng() % c.most;
+            chunks.push_back(c.rest.substr(at, n));
+        }
+        chunks.push_back("x");
+        Terminal t({KALVONT, "1", "1", "2000"});
+        ASSERT_TRUE(t.awaits_key());
+        t.type(CUT_PASTE);
+        ASSERT_TRUE(t.shows(DEC25_1999));
+        EXPECT_TRUE(type_as_read(t, chunks)) << "not read";
+        expect_end(t, 0, JAN1_2000 + "\n" + DEC25_1999 + "\n");
+        const std::string shown = crlf(answer(JAN1_2000) + PROMPTS + answer(DEC25_1999) + CREDIT);
+        EXPECT_EQ(std::count(t.screen.begin(), t.screen.end(), 'w'),
+                  std::count(shown.begin(), shown.end(), 'w'))
+            << "w's echoed";
+    }
+}
+
+TEST(KeyPrompt, AnEscapeLastInTheRestOfALineLeavesItsLineEnd)
+{
+    // The rest of the year's line one ESC: the CR after it still ends the
+    // line, whether it comes with the ESC or once the ESC is read, and the N
+    // after it asks for the next date, as a pipe answers the paste without
+    // that rest.
+    const std::string after = "\rN\r1\r1\r2000\rx";
+    const Strings argv{KALVONT, "1", "1", "2000"};
+    const Outcome piped = run(argv, "N\r12\r25\r1999" + after);
+    ASSERT_EQ(answer_lines(piped.out), JAN1_2000 + "\n" + DEC25_1999 + "\n" + JAN1_2000 + "\n")
+        << "through a pipe";
+    for (const Strings &chunks : {Strings{"\x1b" + after}, Strings{"\x1b", after}}) {
+        SCOPED_TRACE(::testing::PrintToString(chunks));
+        Terminal t(argv);
+        ASSERT_TRUE(t.awaits_key());
+        t.type(CUT_PASTE);
+        ASSERT_TRUE(t.shows(DEC25_1999));
+        EXPECT_TRUE(type_as_read(t, chunks)) << "not read";
+        expect_end(t, piped.status, answer_lines(piped.out));
+    }
+}
+
+TEST(KeyPrompt, ALineFeedAtItAfterTheYearsLineIsALineEndNotTheKey)
+{
+    // A paste cut just after the year's line end, over a slow link: the LF
+    // that comes at the key prompt, of a CR LF or a blank line, is skipped as
+    // a pipe skips it, and nothing is left for the shell. (Enter, CR, is a
+    // key: Pastes.AnEnterPressedAtTheKeyPromptIsAKey.)
+    struct Case {
+        std::string first, second;
+    };
+    const Case cases[] = {
+        {"12\r\n25\r\n1999\r", "\nN\r\n1\r\n1\r\n2000\r\nx"},
+        {"12\n25\n1999\n", "\nN\n1\n1\n2000\nx"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.first + c.second));
+        const Outcome piped = run({KALVONT}, c.first + c.second);
+        Terminal t({KALVONT});
+        ASSERT_TRUE(t.shows("Please enter month: "));
+        ASSERT_TRUE(t.is_line_mode());
+        t.type(c.first);
+        ASSERT_TRUE(t.shows(DEC25_1999));
+        ASSERT_TRUE(t.awaits_key());
+        t.type(c.second);
+        expect_end(t, piped.status, answer_lines(piped.out));
+    }
+}
+
+TEST(KeyPrompt, AZeroByteLastInAPasteAtItIsTheKey)
+{
+    // Pasted at once: when line mode comes back after the N, the zero byte is
+    // the last byte the terminal holds, and is still the key after the date.
+    const std::string text = std::string("N\r12\r25\r1999\r") + '\0';
+    const Strings argv{KALVONT, "1", "1", "2000"};
+    const Outcome piped = run(argv, text);
+    Terminal t(argv);
+    ASSERT_TRUE(t.awaits_key());
+    t.type(text);
+    expect_end(t, piped.status, answer_lines(piped.out));
+}
+
+TEST(KeyPrompt, AMonthsOrDaysLineCutAsTheYearsIsDroppedWholeByTheDiscard)
+{
+    // A paste at the key prompt cut as CUT_PASTE is, but in the month's or
+    // the day's line: the discard waits for the rest of that line, which is
+    // no answer, and the next prompt takes a line of its own.
+    struct Case {
+        std::string pasted, rest;
+    };
+    const Case cases[] = {
+        {"N\r12 3", " 4\r25\r1999\rx"},
+        {"N\r12\r25 3", " 4\r1999\rx"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.pasted + c.rest));
+        Terminal t({KALVONT, "1", "1", "2000"});
+        ASSERT_TRUE(t.awaits_key());
+        EXPECT_TRUE(type_as_read(t, {c.pasted, c.rest})) << "not read";
+        expect_end(t, 0, JAN1_2000 + "\n" + DEC25_1999 + "\n");
+    }
+}
+
+// The processor time `pid` has used, in clock ticks; -1 once it has gone.
+long cpu_ticks(pid_t pid)
+{
+    const std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    if (paren == std::string::npos)
+        return -1;
+    // After the name: the state, field 3, ... utime (14) and stime (15).
+    std::istringstream fields(stat.substr(paren + 1));
+    std::string field;
+    long utime = -1, stime = -1;
+    for (int k = 3; k <= 15 && fields >> field; ++k) {
+        if (k == 14)
+            utime = std::stol(field);
+        if (k == 15)
+            stime = std::stol(field);
+    }
+    return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+TEST(KeyPrompt, AHangupWhileALineIsStillComingEndsItWithoutSpinning)
+{
+    // With SIGHUP ignored (nohup), the terminal hangs up while the rest of
+    // the year's line is awaited: its end of input ends the wait, and the
+    // program, at once; the credit line then cannot be written (status 2).
+    TerminalStart start;
+    start.ignored = {SIGHUP};
+    Terminal t({KALVONT, "1", "1", "2000"}, {}, "", start);
+    ASSERT_TRUE(t.awaits_key());
+    t.type(CUT_PASTE);
+    ASSERT_TRUE(t.shows(DEC25_1999));
+    ASSERT_TRUE(t.awaits_key());
+    t.hang_up();
+    long used = 0;  // its processor time, as last seen before it has gone
+    for (auto until = Clock::now() + std::chrono::seconds(5); Clock::now() < until;
+         std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+        const long now = cpu_ticks(t.pid);
+        if (now < 0)
+            break;
+        used = now;
+    }
+    EXPECT_EQ(t.finish(), 2);
+    EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "clock ticks of processor time";
 }
 
 // ---- Output through pipes and files ------------------------------------------

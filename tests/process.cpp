@@ -400,6 +400,24 @@ bool Terminal::has_read(unsigned long long total) const
     return false;
 }
 
+bool Terminal::waits_for_input()
+{
+    // In steps of a millisecond, as has_read(): a slow link's next bytes come
+    // as soon as the last are taken. poll() first has the terminal take in
+    // all that was typed, so that bytes still on their way count as held.
+    for (auto until = Clock::now() + PATIENCE; Clock::now() < until; pump(1)) {
+        if (has_ended())
+            return false;
+        pollfd p{slave, POLLIN, 0};
+        int ready = poll(&p, 1, 0);
+        if (ready < 0)
+            fail("poll the terminal");
+        if (ready == 0 && state() == 'S')
+            return true;
+    }
+    return false;
+}
+
 bool Terminal::stops()
 {
     return soon([this] { return is_stopped(); });

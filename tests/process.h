@@ -69,6 +69,11 @@ public:
     unsigned long long bytes_read() const;
     // bytes_read() reaches `total`, within 5 s.
     bool has_read(unsigned long long total) const;
+    // Waits for what is typed next, within 5 s: asleep, with nothing the
+    // terminal holds that it could read (in line mode, a line not yet ended
+    // cannot be), its mode that of its next read. False if it has ended, or
+    // does not come to wait by then.
+    bool waits_for_input();
     // As if the line dropped: the program's process group gets SIGHUP (and
     // SIGCONT, if stopped), as its shell passes it on, then our ends close.
     void hang_up();
