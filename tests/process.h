@@ -47,7 +47,9 @@ public:
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;
 
-    void type(const std::string &keys);  // as typed at the keyboard
+    // As typed at the keyboard. Throws if the program takes none of them for 5 s
+    // while the terminal can hold no more.
+    void type(const std::string &keys);
     // The output so far holds `text`, within `ms` (5 s); as seen through `view`, if given.
     bool shows(const std::string &text, std::string (*view)(const std::string &) = nullptr,
                int ms = 5000);
@@ -63,8 +65,12 @@ public:
     // Asleep, in a read as like as not, within 5 s: continued, it has run its
     // handlers by then.
     bool sleeps();
-    int finish();            // the program's exit status as in Outcome, within 5 s; else -1
-    std::string leftover();  // unread input, after finish()
+    // The program's exit status as in Outcome, within 5 s; else -1, and the
+    // program is killed, so that a test of one that hangs fails at once.
+    int finish();
+    // Unread input, after finish(). Throws, rather than wait, while another
+    // process is reading the terminal.
+    std::string leftover();
     // Bytes the program has read so far, from any file; 0 once it has ended.
     unsigned long long bytes_read() const;
     // bytes_read() reaches `total`, within 5 s.
