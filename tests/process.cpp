@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,10 +205,17 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
     int order[2];   // we tell the leader what to do as a shell
     if (pipe2(report, O_CLOEXEC) != 0 || pipe2(order, O_CLOEXEC) != 0)
         fail("pipe");
+    const pid_t harness = getpid();
     leader = fork();
     if (leader < 0)
         fail("fork");
     if (leader == 0) {
+        // Killed with the harness, the program after it, and holding none of
+        // the harness's output: a test killed from outside (by ctest's
+        // timeout) leaves neither behind, nor ctest waiting on its pipes.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != harness || dup2(slave, 1) != 1
+            || dup2(slave, 2) != 2)
+            _exit(127);
         // The session leader, as a shell: the program runs in a process group
         // of its own in the foreground, so that stop signals work as at a
         // real terminal (they are discarded in an orphaned group).
@@ -225,7 +233,8 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
         if (program == 0) {
             char byte;
             close(go[1]);
-            if (read(go[0], &byte, 1) != 1)  // until it is in the foreground
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0  // the leader's death ends the read below
+                || read(go[0], &byte, 1) != 1)         // until it is in the foreground
                 _exit(127);
             close(go[0]);
             if (start.own_session && setsid() < 0)
