@@ -400,9 +400,12 @@ TEST_F(Install, AtATerminalTheKeyIsRawAndTheTerminalComesBack)
     for (const char *key : {"\x1b[A", "\x1bOP", "\r", "\x03", "\x1b"}) {
         Terminal t({INSTALL}, {"PATH=" + a, "TERM=xterm"}, here.string());
         ASSERT_TRUE(t.awaits_key());
+        const unsigned long long start = t.bytes_read();
         t.type(key);
         ASSERT_TRUE(t.shows("Press any key to abort.\r\n\r\n\r\n"));
-        EXPECT_TRUE(t.still_running(200)) << int(key[1]);
+        // All of the key read, and the report's own key awaited: the q.
+        ASSERT_TRUE(t.awaits_key());
+        EXPECT_TRUE(t.has_read_and_sleeps(start + std::strlen(key))) << int(key[1]);
         t.type("q");
         EXPECT_EQ(t.finish(), 255);
         EXPECT_EQ(t.screen, crlf(clear + WELCOME + DECLINE));

@@ -74,20 +74,36 @@ TEST(Lines, ALineHeadedByAZeroByteIsThatAnswersAndItsZeroIsNoKey)
     };
     const char *const prompts[] = {
         "Please enter month: ", "Please enter day: ", "Please enter year: "};
+    const char *const asked[] = {"\n\n\n", "\n\n", "\n\n"};  // the line ends printed before each
+    // A line as the terminal echoes it: a zero byte as ^@.
+    auto echoed = [](const std::string &line) {
+        std::string shown;
+        for (char b : line)
+            shown += b == '\0' ? "^@" : std::string(1, b);
+        return crlf(shown);
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.lines));
         Terminal t({KALVONT});
+        ASSERT_TRUE(t.shows(prompts[0]));
+        const unsigned long long start = t.bytes_read();
+        std::size_t typed = 0;
+        std::string shown;  // each prompt, then its line
+        // Each prompt, and the key prompt, waits having read all typed so far.
         for (std::size_t k = 0; k < 3; ++k) {
             ASSERT_TRUE(t.shows(prompts[k]));
             ASSERT_TRUE(t.is_line_mode());
-            EXPECT_TRUE(t.still_running(100));
+            ASSERT_TRUE(t.has_read_and_sleeps(start + typed));
             t.type(c.lines[k]);
+            typed += c.lines[k].size();
+            shown += crlf(asked[k] + std::string(prompts[k])) + echoed(c.lines[k]);
         }
         ASSERT_TRUE(t.awaits_key());
-        EXPECT_TRUE(t.still_running(100));
+        ASSERT_TRUE(t.has_read_and_sleeps(start + typed));
         t.type("x");
         EXPECT_EQ(t.finish(), c.status);
         EXPECT_EQ(answer_lines(t.screen), answer_lines(c.out));
+        EXPECT_EQ(t.screen, shown + crlf(c.out.substr(PROMPTS.size())));
         EXPECT_EQ(t.leftover(), "");
     }
 }

@@ -383,12 +383,6 @@ bool Terminal::has_ended()
     return leader < 0 || poll(&p, 1, 0) > 0;
 }
 
-bool Terminal::still_running(int ms)
-{
-    pump(ms);
-    return !has_ended();
-}
-
 char Terminal::state() const
 {
     // The program is the leader's child, not ours: its state is in /proc. It
@@ -425,6 +419,11 @@ bool Terminal::has_read(unsigned long long total) const
         if (bytes_read() >= total)
             return true;
     return false;
+}
+
+bool Terminal::has_read_and_sleeps(unsigned long long total)
+{
+    return has_read(total) && sleeps();
 }
 
 bool Terminal::stops()

@@ -58,10 +58,9 @@ public:
     // BRKINT, and CR and LF as they come: no ICRNL, INLCR, IGNCR), and each byte
     // as it comes (no ISTRIP, INPCK, PARMRK).
     bool awaits_key();
-    bool is_raw();               // input is a byte at a time (no ICANON), within 5 s
-    bool is_line_mode();         // input is canonical and echoing, within 5 s
-    bool still_running(int ms);  // has not ended after `ms`
-    bool stops();                // stopped by a signal, within 5 s
+    bool is_raw();        // input is a byte at a time (no ICANON), within 5 s
+    bool is_line_mode();  // input is canonical and echoing, within 5 s
+    bool stops();         // stopped by a signal, within 5 s
     // Asleep, in a read as like as not, within 5 s: continued, it has run its
     // handlers by then.
     bool sleeps();
@@ -75,6 +74,9 @@ public:
     unsigned long long bytes_read() const;
     // bytes_read() reaches `total`, within 5 s.
     bool has_read(unsigned long long total) const;
+    // Has read `total` bytes, all that was typed as like as not, and then
+    // sleeps, within 5 s: it waits for more, and has not ended.
+    bool has_read_and_sleeps(unsigned long long total);
     // As if the line dropped: the program's process group gets SIGHUP (and
     // SIGCONT, if stopped), as its shell passes it on, then our ends close.
     void hang_up();
