@@ -82,8 +82,12 @@ TEST(Terminal, FinishGivesTheStatusOnceTheProgramHasEnded)
 // otherwise wait behind. Each a test of its own, so that a parallel ctest
 // waits for both at once.
 struct Hang {
-    const char *script, *typed;  // typed, it is still there to read once the program is gone
+    const char *name, *script, *typed;  // typed, it is still there to read once the program is gone
 };
+void PrintTo(const Hang &hang, std::ostream *out)
+{
+    *out << hang.script;
+}
 class Hung : public ::testing::TestWithParam<Hang> {};
 
 TEST_P(Hung, IsKilledByFinishAndWhatWasTypedIsLeft)
@@ -100,8 +104,10 @@ TEST_P(Hung, IsKilledByFinishAndWhatWasTypedIsLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, Hung,
-                         ::testing::Values(Hang{"exec sleep 100", "abc"},
-                                           Hang{"stty raw -echo; exec head -c 1", ""}));
+                         ::testing::Values(Hang{"ReadingNothing", "exec sleep 100", "abc"},
+                                           Hang{"InAKeyRead", "stty raw -echo; exec head -c 1",
+                                                ""}),
+                         [](const ::testing::TestParamInfo<Hang> &h) { return h.param.name; });
 
 TEST(Terminal, TypingToAProgramThatReadsNothingFailsWithinSeconds)
 {
