@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "day_count.h"
 #include "process.h"
 #include "texts.h"
 
@@ -348,11 +349,18 @@ TEST(Output, ABatchOfDatesFromAFileToAFileIsWrittenInFewCalls)
     const std::string dir = make_temp_dir("lines_test");
     ASSERT_FALSE(dir.empty());
     const std::string in = dir + "/in", out = dir + "/out";
-    std::string dates;
+    // The dates, and their answers with the weekdays of the day count.
+    std::string dates, answers;
     const int count = 200;
-    for (int k = 0; k < count; ++k)
-        dates += std::to_string(1 + k % 12) + " " + std::to_string(1 + k % 28) + " 1999\n"
+    for (int k = 0; k < count; ++k) {
+        const int month = 1 + k % 12, day = 1 + k % 28;
+        dates += std::to_string(month) + " " + std::to_string(day) + " 1999\n"
                  + (k + 1 < count ? "N\n" : "x");
+        const std::string line = std::string(MONTH_NAMES[month - 1]) + " " + std::to_string(day)
+                                 + ", 1999 AD lands on a "
+                                 + WEEKDAY_NAMES[day_count::weekday(month, day, 1999) - 1] + ".";
+        answers += line + "\n";
+    }
     FILE *f = std::fopen(in.c_str(), "w");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(std::fwrite(dates.data(), 1, dates.size(), f), dates.size());
@@ -364,7 +372,7 @@ TEST(Output, ABatchOfDatesFromAFileToAFileIsWrittenInFewCalls)
     const Writes w = count_writes(in, out);
     const std::string written = file_text(out);
     EXPECT_EQ(w.status, 0);
-    EXPECT_EQ(answer_lines(written).size() > 0, true);
+    EXPECT_EQ(answer_lines(written), answers);
     // A buffer (1 KiB at the least) at a time, and a few more: one before
     // each read of input and one at the end; four a date would be 800.
     ASSERT_GE(w.calls, 1) << "no write count";
