@@ -183,18 +183,21 @@ TEST(Terminal, EachAnswerIsALineOfItsOwn)
     Terminal t({KALVONT});
     ASSERT_TRUE(t.shows("Please enter month: "));
     ASSERT_TRUE(t.is_line_mode());
+    const unsigned long long start = t.bytes_read();
     t.type("12 25 1999\n");  // only the month is taken from this line
     ASSERT_TRUE(t.shows("Please enter day: "));
     t.type("7\n");
     ASSERT_TRUE(t.shows("Please enter year: "));
     t.type("2000 11 12 2006\n");  // the rest is dropped when the next date is asked for
     ASSERT_TRUE(t.shows("December 7, 2000 AD lands on a Thursday."));
+    ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
     ASSERT_TRUE(t.awaits_key());
     t.screen.clear();
     t.type("N");
     ASSERT_TRUE(t.shows("Please enter month: "));
-    EXPECT_TRUE(t.still_running(300));
-    EXPECT_EQ(t.screen.find("November"), std::string::npos);
+    // All typed is read, the rest of the year's line with it, and the month waits for a line.
+    ASSERT_TRUE(t.is_line_mode());
+    ASSERT_TRUE(t.has_read_and_sleeps(start + 11 + 2 + 16 + 1));  // the three lines and the N
     t.type("1\n");
     ASSERT_TRUE(t.shows("Please enter day: "));
     t.type("1\n");
@@ -204,6 +207,10 @@ TEST(Terminal, EachAnswerIsALineOfItsOwn)
     ASSERT_TRUE(t.awaits_key());
     t.type("\x1b[A");
     EXPECT_EQ(t.finish(), 0);
+    // Each prompt after the line that answers the one before: none of 11 12 2006 answered one.
+    EXPECT_EQ(t.screen, crlf("\n\n\nPlease enter month: 1\n\n\nPlease enter day: 1\n"
+                             "\n\nPlease enter year: 2000\n"
+                             + answer("January 1, 2000 AD lands on a Saturday.") + CREDIT));
     EXPECT_EQ(t.leftover(), "");
 }
 
@@ -212,13 +219,16 @@ TEST(Terminal, EndOfInputTypedAtAPromptLeavesKeysToTheKeyboard)
     Terminal t({KALVONT});
     ASSERT_TRUE(t.shows("Please enter month: "));
     ASSERT_TRUE(t.is_line_mode());
+    const unsigned long long start = t.bytes_read();
     t.type("\x04");  // ^D: the words are empty from now on, so the date is improper
     ASSERT_TRUE(t.shows(crlf(PROMPTS + IMPROPER)));
+    // The end of input is no key: the report waits for one, and takes the x.
     ASSERT_TRUE(t.awaits_key());
-    EXPECT_TRUE(t.still_running(200));
+    ASSERT_TRUE(t.has_read_and_sleeps(start));  // a read at the end of input gives no byte
     t.type("x");
     EXPECT_EQ(t.finish(), 1);
     EXPECT_EQ(t.screen, crlf(PROMPTS + IMPROPER));
+    EXPECT_EQ(t.leftover(), "");
 }
 
 TEST(Terminal, LinesAndKeysTypedAheadAnswerTheNextPrompts)
@@ -311,29 +321,43 @@ TEST(Terminal, LinesPastedAcrossTheKeyPromptAnswerAsFromAPipe)
 
 TEST(Terminal, ANonBlockingTerminalIsStillWaitedFor)
 {
+    // At each prompt it has read all typed and waits for more, where a read
+    // that failed for want of input would have ended it as at end of input.
     Terminal t({KALVONT});
     ASSERT_TRUE(t.shows("Please enter month: "));
     ASSERT_TRUE(t.is_line_mode());
+    const unsigned long long start = t.bytes_read();
     t.set_nonblocking();  // the read already begun is not affected: the next ones are
     t.type("12\n");
     ASSERT_TRUE(t.shows("Please enter day: "));
-    EXPECT_TRUE(t.still_running(300));
+    ASSERT_TRUE(t.has_read_and_sleeps(start + 3));
     t.type("25\n");
     ASSERT_TRUE(t.shows("Please enter year: "));
-    EXPECT_TRUE(t.still_running(300));
+    ASSERT_TRUE(t.has_read_and_sleeps(start + 6));
     t.type("1999\n");
     ASSERT_TRUE(t.shows("New Date.\r\n\r\n\r\n"));
     ASSERT_TRUE(t.awaits_key());
-    EXPECT_TRUE(t.still_running(300));
+    ASSERT_TRUE(t.has_read_and_sleeps(start + 11));
     t.screen.clear();
     t.type("N");
     ASSERT_TRUE(t.shows("Please enter month: "));
     ASSERT_TRUE(t.is_line_mode());
-    EXPECT_TRUE(t.still_running(300));
+    ASSERT_TRUE(t.has_read_and_sleeps(start + 12));
     t.type("1 1 2000\n");  // the month; day and year wait for lines of their own
     ASSERT_TRUE(t.shows("Please enter day: "));
-    EXPECT_TRUE(t.still_running(300));
-    EXPECT_EQ(t.screen.find("January"), std::string::npos);
+    ASSERT_TRUE(t.has_read_and_sleeps(start + 21));
+    t.type("2\n");
+    ASSERT_TRUE(t.shows("Please enter year: "));
+    ASSERT_TRUE(t.has_read_and_sleeps(start + 23));
+    t.type("2001\n");
+    ASSERT_TRUE(t.shows("January 2, 2001 AD lands on a Tuesday."));
+    ASSERT_TRUE(t.awaits_key());
+    t.type("x");
+    EXPECT_EQ(t.finish(), 0);
+    EXPECT_EQ(t.screen, crlf("\n\n\nPlease enter month: 1 1 2000\n\n\nPlease enter day: 2\n"
+                             "\n\nPlease enter year: 2001\n"
+                             + answer("January 2, 2001 AD lands on a Tuesday.") + CREDIT));
+    EXPECT_EQ(t.leftover(), "");
 }
 
 // Every signal whose default is to end the process, with a core or without.
@@ -395,11 +419,15 @@ TEST(Terminal, ASignalIgnoredWhenItStartsStaysIgnored)
     Terminal t({KALVONT, "12", "25", "1999"});
     signal(SIGUSR1, SIG_DFL);
     ASSERT_TRUE(t.awaits_key());
+    // At its default the signal would end the program before the read of
+    // the key could return: ignored, it leaves the x to answer.
     kill(t.pid, SIGUSR1);
-    EXPECT_TRUE(t.still_running(200));
+    ASSERT_TRUE(t.sleeps());
+    ASSERT_TRUE(t.awaits_key());
     t.type("x");
     EXPECT_EQ(t.finish(), 0);
     EXPECT_TRUE(same_settings(t.settings(), t.initial));
+    EXPECT_EQ(t.leftover(), "");
 }
 
 TEST(Terminal, AHangupWithSighupIgnoredEndsWithTheWritesOwnError)

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "day_count.h"
 #include "process.h"
 #include "texts.h"
 
@@ -80,20 +81,36 @@ TEST(Lines, ALineHeadedByAZeroByteIsThatAnswersAndItsZeroIsNoKey)
     };
     const char *const prompts[] = {
         "Please enter month: ", "Please enter day: ", "Please enter year: "};
+    const char *const asked[] = {"\n\n\n", "\n\n", "\n\n"};  // the line ends printed before each
+    // A line as the terminal echoes it: a zero byte as ^@.
+    auto echoed = [](const std::string &line) {
+        std::string shown;
+        for (char b : line)
+            shown += b == '\0' ? "^@" : std::string(1, b);
+        return crlf(shown);
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.lines));
         Terminal t({KALVONT});
+        ASSERT_TRUE(t.shows(prompts[0]));
+        const unsigned long long start = t.bytes_read();
+        std::size_t typed = 0;
+        std::string shown;  // each prompt, then its line
+        // Each prompt, and the key prompt, waits having read all typed so far.
         for (std::size_t k = 0; k < 3; ++k) {
             ASSERT_TRUE(t.shows(prompts[k]));
             ASSERT_TRUE(t.is_line_mode());
-            EXPECT_TRUE(t.still_running(100));
+            ASSERT_TRUE(t.has_read_and_sleeps(start + typed));
             t.type(c.lines[k]);
+            typed += c.lines[k].size();
+            shown += crlf(asked[k] + std::string(prompts[k])) + echoed(c.lines[k]);
         }
         ASSERT_TRUE(t.awaits_key());
-        EXPECT_TRUE(t.still_running(100));
+        ASSERT_TRUE(t.has_read_and_sleeps(start + typed));
         t.type("x");
         EXPECT_EQ(t.finish(), c.status);
         EXPECT_EQ(answer_lines(t.screen), answer_lines(c.out));
+        EXPECT_EQ(t.screen, shown + crlf(c.out.substr(PROMPTS.size())));
         EXPECT_EQ(t.leftover(), "");
     }
 }
@@ -708,11 +725,18 @@ TEST(Output, ABatchOfDatesFromAFileToAFileIsWrittenInFewCalls)
     const std::string dir = make_temp_dir("lines_test");
     ASSERT_FALSE(dir.empty());
     const std::string in = dir + "/in", out = dir + "/out";
-    std::string dates;
+    // The dates, and their answers with the weekdays of the day count.
+    std::string dates, answers;
     const int count = 200;
-    for (int k = 0; k < count; ++k)
-        dates += std::to_string(1 + k % 12) + " " + std::to_string(1 + k % 28) + " 1999\n"
+    for (int k = 0; k < count; ++k) {
+        const int month = 1 + k % 12, day = 1 + k % 28;
+        dates += std::to_string(month) + " " + std::to_string(day) + " 1999\n"
                  + (k + 1 < count ? "N\n" : "x");
+        const std::string line = std::string(MONTH_NAMES[month - 1]) + " " + std::to_string(day)
+                                 + ", 1999 AD lands on a "
+                                 + WEEKDAY_NAMES[day_count::weekday(month, day, 1999) - 1] + ".";
+        answers += line + "\n";
+    }
     FILE *f = std::fopen(in.c_str(), "w");
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(std::fwrite(dates.data(), 1, dates.size(), f), dates.size());
@@ -724,7 +748,7 @@ TEST(Output, ABatchOfDatesFromAFileToAFileIsWrittenInFewCalls)
     const Writes w = count_writes(in, out);
     const std::string written = file_text(out);
     EXPECT_EQ(w.status, 0);
-    EXPECT_EQ(answer_lines(written).size() > 0, true);
+    EXPECT_EQ(answer_lines(written), answers);
     // A buffer (1 KiB at the least) at a time, and a few more: one before
     // each read of input and one at the end; four a date would be 800.
     ASSERT_GE(w.calls, 1) << "no write count";

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,6 +188,8 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
 {
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
         fail("openpty");
+    if (fcntl(master, F_SETFL, O_NONBLOCK) != 0)  // so that type() waits only as long as it will
+        fail("fcntl O_NONBLOCK");
     // As `stty sane` leaves a terminal: a break is SIGINT. Key mode must clear it.
     termios sane = settings();
     sane.c_iflag |= BRKINT;
@@ -202,10 +205,17 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
     int order[2];   // we tell the leader what to do as a shell
     if (pipe2(report, O_CLOEXEC) != 0 || pipe2(order, O_CLOEXEC) != 0)
         fail("pipe");
+    const pid_t harness = getpid();
     leader = fork();
     if (leader < 0)
         fail("fork");
     if (leader == 0) {
+        // Killed with the harness, the program after it, and holding none of
+        // the harness's output: a test killed from outside (by ctest's
+        // timeout) leaves neither behind, nor ctest waiting on its pipes.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != harness || dup2(slave, 1) != 1
+            || dup2(slave, 2) != 2)
+            _exit(127);
         // The session leader, as a shell: the program runs in a process group
         // of its own in the foreground, so that stop signals work as at a
         // real terminal (they are discarded in an orphaned group).
@@ -223,7 +233,8 @@ Terminal::Terminal(const Strings &argv, const Strings &env, const std::string &d
         if (program == 0) {
             char byte;
             close(go[1]);
-            if (read(go[0], &byte, 1) != 1)  // until it is in the foreground
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0  // the leader's death ends the read below
+                || read(go[0], &byte, 1) != 1)         // until it is in the foreground
                 _exit(127);
             close(go[0]);
             if (start.own_session && setsid() < 0)
@@ -301,8 +312,24 @@ void Terminal::pump(int ms)
 
 void Terminal::type(const std::string &keys)
 {
-    if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
-        fail("write to the terminal");
+    // The terminal holds some KiB that the program has not read; beyond that
+    // a write waits for it to read, 5 s at the most, its output taken
+    // meanwhile so that a program that writes as it reads goes on.
+    std::size_t sent = 0;
+    for (auto until = Clock::now() + PATIENCE; sent < keys.size();) {
+        ssize_t put = write(master, keys.data() + sent, keys.size() - sent);
+        if (put > 0) {
+            sent += static_cast<std::size_t>(put);
+            until = Clock::now() + PATIENCE;
+        } else if (put < 0 && errno != EAGAIN && errno != EINTR) {
+            fail("write to the terminal");
+        } else if (Clock::now() > until) {
+            throw std::runtime_error("the program took none of the keys typed for 5 s, "
+                                     + std::to_string(keys.size() - sent) + " bytes still to type");
+        } else {
+            pump(1);
+        }
+    }
 }
 
 bool Terminal::shows(const std::string &text, std::string (*view)(const std::string &), int ms)
@@ -354,12 +381,6 @@ bool Terminal::has_ended()
 {
     pollfd p{reports, POLLIN, 0};
     return leader < 0 || poll(&p, 1, 0) > 0;
-}
-
-bool Terminal::still_running(int ms)
-{
-    pump(ms);
-    return !has_ended();
 }
 
 char Terminal::state() const
@@ -418,6 +439,11 @@ bool Terminal::waits_for_input()
     return false;
 }
 
+bool Terminal::has_read_and_sleeps(unsigned long long total)
+{
+    return has_read(total) && sleeps();
+}
+
 bool Terminal::stops()
 {
     return soon([this] { return is_stopped(); });
@@ -432,18 +458,23 @@ int Terminal::finish()
 {
     if (leader < 0)
         return status;
-    for (auto until = Clock::now() + PATIENCE; Clock::now() < until; pump(10)) {
-        if (!has_ended())
-            continue;
-        int wstatus;
-        if (read(reports, &wstatus, sizeof wstatus) != sizeof wstatus)
-            fail("read the program's status from its session leader");
-        waitpid(leader, nullptr, 0);
-        leader = -1;
-        pump(50);
-        return status = status_of(wstatus);
-    }
-    return -1;
+    auto until = Clock::now() + PATIENCE;
+    while (!has_ended() && Clock::now() < until)
+        pump(10);
+    const bool hung = !has_ended();
+    if (hung && kill(pid, SIGKILL) != 0)
+        fail("kill the program");
+    // Its leader reports its end within a round of 10 ms.
+    pollfd p{reports, POLLIN, 0};
+    int wstatus;
+    if (poll(&p, 1, 5000) == 0)
+        errno = ETIMEDOUT;
+    if (!p.revents || read(reports, &wstatus, sizeof wstatus) != sizeof wstatus)
+        fail("read the program's status from its session leader");
+    waitpid(leader, nullptr, 0);
+    leader = -1;
+    pump(50);
+    return status = hung ? -1 : status_of(wstatus);
 }
 
 std::string Terminal::leftover()
@@ -454,11 +485,26 @@ std::string Terminal::leftover()
     t.c_cc[VTIME] = 0;
     if (tcsetattr(slave, TCSANOW, &t) != 0)
         fail("tcsetattr");
+    // A descriptor of our own that does not block: a read of the terminal
+    // waits, whatever VMIN says, while another is under way (a process the
+    // program left, still reading), and this one fails at once instead.
+    char name[64];
+    if (ptsname_r(master, name, sizeof name) != 0)
+        fail("ptsname");
+    int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fail("open " + std::string(name));
     std::string left;
     char block[256];
     ssize_t got;
-    while ((got = read(slave, block, sizeof block)) > 0)
+    while ((got = read(fd, block, sizeof block)) > 0)
         left.append(block, static_cast<std::size_t>(got));
+    int was = errno;
+    close(fd);
+    if (got < 0) {
+        errno = was;
+        fail("read what is left at the terminal");
+    }
     return left;
 }
 

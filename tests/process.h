@@ -47,7 +47,9 @@ public:
     Terminal(const Terminal &) = delete;
     Terminal &operator=(const Terminal &) = delete;
 
-    void type(const std::string &keys);  // as typed at the keyboard
+    // As typed at the keyboard. Throws if the program takes none of them for 5 s
+    // while the terminal can hold no more.
+    void type(const std::string &keys);
     // The output so far holds `text`, within `ms` (5 s); as seen through `view`, if given.
     bool shows(const std::string &text, std::string (*view)(const std::string &) = nullptr,
                int ms = 5000);
@@ -56,15 +58,18 @@ public:
     // BRKINT, and CR and LF as they come: no ICRNL, INLCR, IGNCR), and each byte
     // as it comes (no ISTRIP, INPCK, PARMRK).
     bool awaits_key();
-    bool is_raw();               // input is a byte at a time (no ICANON), within 5 s
-    bool is_line_mode();         // input is canonical and echoing, within 5 s
-    bool still_running(int ms);  // has not ended after `ms`
-    bool stops();                // stopped by a signal, within 5 s
+    bool is_raw();        // input is a byte at a time (no ICANON), within 5 s
+    bool is_line_mode();  // input is canonical and echoing, within 5 s
+    bool stops();         // stopped by a signal, within 5 s
     // Asleep, in a read as like as not, within 5 s: continued, it has run its
     // handlers by then.
     bool sleeps();
-    int finish();            // the program's exit status as in Outcome, within 5 s; else -1
-    std::string leftover();  // unread input, after finish()
+    // The program's exit status as in Outcome, within 5 s; else -1, and the
+    // program is killed, so that a test of one that hangs fails at once.
+    int finish();
+    // Unread input, after finish(). Throws, rather than wait, while another
+    // process is reading the terminal.
+    std::string leftover();
     // Bytes the program has read so far, from any file; 0 once it has ended.
     unsigned long long bytes_read() const;
     // bytes_read() reaches `total`, within 5 s.
@@ -74,6 +79,9 @@ public:
     // cannot be), its mode that of its next read. False if it has ended, or
     // does not come to wait by then.
     bool waits_for_input();
+    // Has read `total` bytes, all that was typed as like as not, and then
+    // sleeps, within 5 s: it waits for more, and has not ended.
+    bool has_read_and_sleeps(unsigned long long total);
     // As if the line dropped: the program's process group gets SIGHUP (and
     // SIGCONT, if stopped), as its shell passes it on, then our ends close.
     void hang_up();
