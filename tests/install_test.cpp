@@ -250,7 +250,7 @@ std::string way_name(const ::testing::TestParamInfo<bool> &way)
 }
 
 class InstallWay : public EachWay<Install> {};
-INSTANTIATE_TEST_SUITE_P(, InstallWay, ::testing::Bool(), way_name);
+INSTANTIATE_TEST_SUITE_P(Each, InstallWay, ::testing::Bool(), way_name);
 
 TEST_F(Install, CopiesIntoTheFirstEntryOfPath)
 {
@@ -917,7 +917,7 @@ std::string signal_case_name(const ::testing::TestParamInfo<SignalCase> &c)
 
 class InterruptedInstallBySignal : public InterruptedInstall,
                                    public ::testing::WithParamInterface<SignalCase> {};
-INSTANTIATE_TEST_SUITE_P(, InterruptedInstallBySignal, ::testing::ValuesIn(signal_cases()),
+INSTANTIATE_TEST_SUITE_P(Each, InterruptedInstallBySignal, ::testing::ValuesIn(signal_cases()),
                          signal_case_name);
 
 TEST_P(InterruptedInstallBySignal, TheDestinationIsLeftAsItWas)
@@ -943,7 +943,7 @@ TEST_P(InterruptedInstallBySignal, TheDestinationIsLeftAsItWas)
 }
 
 class InterruptedInstallWay : public EachWay<InterruptedInstall> {};
-INSTANTIATE_TEST_SUITE_P(, InterruptedInstallWay, ::testing::Bool(), way_name);
+INSTANTIATE_TEST_SUITE_P(Each, InterruptedInstallWay, ::testing::Bool(), way_name);
 
 TEST_P(InterruptedInstallWay, ASignalTheCLibraryKeepsLeavesTheNamedCopyAsSigkillDoes)
 {
@@ -1020,7 +1020,7 @@ void PrintTo(const Writing &way, std::ostream *out)
     *out << way.name;
 }
 class InstallWriting : public Install, public ::testing::WithParamInterface<Writing> {};
-INSTANTIATE_TEST_SUITE_P(, InstallWriting,
+INSTANTIATE_TEST_SUITE_P(Each, InstallWriting,
                          ::testing::Values(Writing{"Unnamed", false, true},
                                            Writing{"Named", true, true},
                                            Writing{"WithoutProc", false, false}),

@@ -289,11 +289,11 @@ void pastes_in_chunks_answer_as_from_a_pipe(unsigned first, unsigned count)
                     if (mark < end)
                         end = text[mark] == '\x1b' ? mark : mark + 1;
                 }
-                std::size_t run = end;
-                while (run < text.size() && text[run] == text[end - 1])
-                    ++run;
-                if (run - end > 16)
-                    end += rng() % (run - end + 1);
+                std::size_t same = end;  // the end of a run of one byte, to cut inside it
+                while (same < text.size() && text[same] == text[end - 1])
+                    ++same;
+                if (same - end > 16)
+                    end += rng() % (same - end + 1);
                 // As often as not, just after the line end of a rest passed,
                 // so that the next chunk comes at the key prompt; from there,
                 // mostly, into the next rest: the answer's line is cut by the
@@ -537,7 +537,7 @@ TEST(KeyPrompt, TheRestOfAnAnswersLineComingAtItIsDroppedUnseenInKeyMode)
         {"3,000 w's and a ^C, 1 to 8 bytes at a time", words, 8},
         {"ww, a key at a time", "ww\r", 1},  // the CR alone ends it: no LF comes
     };
-    std::mt19937 rng(1);
+    std::mt19937 rng(1);  // NOLINT(cert-msc32-c,cert-msc51-cpp): fixed, so that a failure repeats
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Strings chunks;

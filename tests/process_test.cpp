@@ -82,6 +82,7 @@ TEST(Terminal, FinishGivesTheStatusOnceTheProgramHasEnded)
 // otherwise wait behind. Each a test of its own, so that a parallel ctest
 // waits for both at once.
 struct Hang {
+    // cppcheck-suppress unusedStructMember ; the test's name, and what it types
     const char *name, *script, *typed;  // typed, it is still there to read once the program is gone
 };
 void PrintTo(const Hang &hang, std::ostream *out)
