@@ -921,7 +921,7 @@ TEST_F(InterruptedInstall, ASignalDuringTheCopyLeavesTheDestinationAsItWas)
 
 TEST_F(InterruptedInstall, ASignalTheCLibraryKeepsLeavesTheNamedCopyAsSigkillDoes)
 {
-    // As README.md says: these cannot be caught, and end the installer at
+    // As doc/install.md says: these cannot be caught, and end the installer at
     // once; an unnamed copy goes with it all the same.
     for (int sig : {PROGRAM_KEPT_SIGNALS}) {
         for (bool named : ways()) {

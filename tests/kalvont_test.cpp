@@ -377,7 +377,7 @@ TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
 
 TEST(Terminal, TheSignalsTheCLibraryKeepsLeaveTheTerminalAsTheKeyPromptSetIt)
 {
-    // As README.md and the manual list them: none can be caught, and each
+    // As doc/console.md and the manual list them: none can be caught, and each
     // ends the program at once; the next signal is caught again.
     const std::vector<int> kept{PROGRAM_KEPT_SIGNALS};
     for (int sig = kept.front(); sig <= kept.back() + 1; ++sig) {
