@@ -336,7 +336,8 @@ TEST(Terminal, ANonBlockingTerminalIsStillWaitedFor)
     EXPECT_EQ(t.screen.find("January"), std::string::npos);
 }
 
-// Every signal whose default is to end the process, with a core or without.
+// Every signal whose default is to end the process, with a core or without:
+// doc/console.md lists them.
 std::vector<int> ending_signals()
 {
     std::vector<int> sigs{SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,   SIGUSR2,
