@@ -947,7 +947,7 @@ INSTANTIATE_TEST_SUITE_P(Each, InterruptedInstallWay, ::testing::Bool(), way_nam
 
 TEST_P(InterruptedInstallWay, ASignalTheCLibraryKeepsLeavesTheNamedCopyAsSigkillDoes)
 {
-    // As README.md says: these cannot be caught, and end the installer at
+    // As doc/install.md says: these cannot be caught, and end the installer at
     // once; an unnamed copy goes with it all the same.
     const bool named = GetParam();
     for (int sig : {PROGRAM_KEPT_SIGNALS}) {

@@ -360,7 +360,8 @@ TEST(Terminal, ANonBlockingTerminalIsStillWaitedFor)
     EXPECT_EQ(t.leftover(), "");
 }
 
-// Every signal whose default is to end the process, with a core or without.
+// Every signal whose default is to end the process, with a core or without:
+// doc/console.md lists them.
 std::vector<int> ending_signals()
 {
     std::vector<int> sigs{SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGUSR1,   SIGUSR2,
@@ -401,7 +402,7 @@ TEST(Terminal, ASignalAtAKeyRestoresTheTerminalAndStillEndsTheProgram)
 
 TEST(Terminal, TheSignalsTheCLibraryKeepsLeaveTheTerminalAsTheKeyPromptSetIt)
 {
-    // As README.md and the manual list them: none can be caught, and each
+    // As doc/console.md and the manual list them: none can be caught, and each
     // ends the program at once; the next signal is caught again.
     const std::vector<int> kept{PROGRAM_KEPT_SIGNALS};
     for (int sig = kept.front(); sig <= kept.back() + 1; ++sig) {

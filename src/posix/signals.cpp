@@ -32,7 +32,7 @@ SignalHooks hooks[2];
 volatile std::sig_atomic_t owners;
 
 // Calls `each` for every signal whose default is to end the process, with or
-// without a core.
+// without a core: the list that doc/console.md and the manual give.
 template <typename Each> void for_each_ending(Each each)
 {
     static const int fixed[] = {
