@@ -169,15 +169,18 @@ TEST(Windows, RedirectedInputIsReadAsATextFile)
     fs::remove_all(dir);
 }
 
-// KALVONT.EXE with `pieces` through a pipe, each written once the program has
-// taken all before it (the pipe holds nothing), so that each comes to a read
-// of its own; within `patience`. Its standard output, or "" if it did not end.
-std::string piece_by_piece(const Strings &pieces, std::chrono::seconds patience)
+// `exe` under Wine, in `dir` (empty: this one), with `pieces` through a pipe,
+// each written once the program has taken all before it (the pipe holds
+// nothing), so that each comes to a read of its own; within `patience`. Its
+// standard output and status, -1 if it did not end.
+Outcome piece_by_piece(const std::string &exe, const Strings &pieces, std::chrono::seconds patience,
+                       const Strings &env = wine_env(), const std::string &dir = "")
 {
+    Outcome o{"", "", -1};
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
-        return "";
-    const Strings argv{WINE, KALVONT_EXE}, env = wine_env();
+        return o;
+    const Strings argv{WINE, exe};
     std::vector<char *> args, vars;
     for (const Strings *strings : {&argv, &env})
         for (const std::string &s : *strings)
@@ -186,7 +189,7 @@ std::string piece_by_piece(const Strings &pieces, std::chrono::seconds patience)
     vars.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (dup2(in[0], 0) == 0 && dup2(out[1], 1) == 1)
+        if ((dir.empty() || chdir(dir.c_str()) == 0) && dup2(in[0], 0) == 0 && dup2(out[1], 1) == 1)
             execve(args[0], args.data(), vars.data());
         _exit(127);
     }
@@ -215,24 +218,37 @@ std::string piece_by_piece(const Strings &pieces, std::chrono::seconds patience)
     if (ended != pid) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+    } else {
+        o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     }
-    std::string shown;
     if (fcntl(out[0], F_SETFL, O_NONBLOCK) == 0) {
         char block[4096];
         for (ssize_t got; (got = read(out[0], block, sizeof block)) > 0;)
-            shown.append(block, static_cast<std::size_t>(got));
+            o.out.append(block, static_cast<std::size_t>(got));
     }
     close(out[0]);
-    return ended == pid && WIFEXITED(wstatus) ? shown : "";
+    return o;
 }
 
 TEST(Windows, AByteOrderMarkThatComesInPiecesThroughAPipeIsNoPartOfIt)
 {
-    const std::string shown = piece_by_piece({"\xEF", "\xBB",
-                                              "\xBF"
-                                              "12 25 1999\r\nq"},
-                                             std::chrono::seconds(20));
-    EXPECT_EQ(shown, crlf(PROMPTS + answer("December 25, 1999 AD lands on a Saturday.") + CREDIT));
+    const Outcome o = piece_by_piece(KALVONT_EXE,
+                                     {"\xEF", "\xBB",
+                                      "\xBF"
+                                      "12 25 1999\r\nq"},
+                                     std::chrono::seconds(20));
+    EXPECT_EQ(o.out, crlf(PROMPTS + answer("December 25, 1999 AD lands on a Saturday.") + CREDIT));
+    EXPECT_EQ(o.status, 0);
+}
+
+TEST(Windows, AByteOrderMarkReadAloneIsNoEndOfInput)
+{
+    // The mark fills the program's first read, and the dates come in the
+    // next: the read that took only the mark must not pass for the end.
+    const Outcome o =
+        piece_by_piece(KALVONT_EXE, {"\xEF\xBB\xBF", "12 25 1999\nx"}, std::chrono::seconds(20));
+    EXPECT_EQ(o.out, crlf(PROMPTS + answer("December 25, 1999 AD lands on a Saturday.") + CREDIT));
+    EXPECT_EQ(o.status, 0);
 }
 
 TEST(Windows, ConsoleKeysComeAsZeroAndAScanCode)
@@ -462,6 +478,51 @@ std::string after_first_answer(const std::string &screen)
     return at == std::string::npos ? std::string() : p.substr(at);
 }
 
+// Types Control-C at `t` once `prompt`, a key prompt, shows.
+//
+// Wine's console leaves ISIG on, in line and key reads alike: at a terminal
+// ^C is never a byte for the console but SIGINT to the foreground group,
+// which Wine makes a Control-C event; the program puts it back into its input
+// as the ^C key while it awaits a key, and ends by it otherwise. So ^C is the
+// key only once the program has entered key mode, and the terminal cannot
+// show when: its settings are the same in both reads. The program writes the
+// key prompt only once it is in key mode, though: the prompt on the screen is
+// the evidence, and the terminal taken raw then says that the console has
+// had a read (the program's first read takes it raw).
+void control_c_at(Terminal &t, const std::string &prompt)
+{
+    ASSERT_TRUE(t.shows(prompt, plain, 20000)) << plain(t.screen);
+    ASSERT_TRUE(t.is_raw());
+    t.type("\x03");
+}
+
+TEST(Windows, ControlCAtAKeyPromptIsTheKey)
+{
+    struct Case {
+        Strings args;
+        std::string prompt, after;  // after: the screen from the prompt on, to the end
+        int status;
+    };
+    const Case cases[] = {
+        {{"12", "25", "1999"},
+         "Press Any Key To Exit Or \"N\" To Input A New Date.",
+         "\n\n\n" + CREDIT,
+         0},
+        {{"13", "1", "1999"}, "Press a key to abort.", "\n\n", 1},
+    };
+    for (const Case &c : cases) {
+        Strings argv{WINE, KALVONT_EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Terminal t(argv, wine_env());
+        ASSERT_NO_FATAL_FAILURE(control_c_at(t, c.prompt)) << c.args[0];
+        EXPECT_EQ(t.finish(), c.status) << c.args[0] << ": " << plain(t.screen);
+        const std::string shown = plain(t.screen), tail = c.prompt + c.after;
+        EXPECT_TRUE(shown.size() >= tail.size()
+                    && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0)
+            << shown;
+    }
+}
+
 TEST(Windows, TheRestOfAYearsLineLongerThanTheBufferIsNoNextAnswer)
 {
     // The year's line is longer than the buffer: its rest, waiting in the
@@ -631,6 +692,32 @@ TEST_F(WindowsInstall, ReadsRedirectedInputAsATextFile)
                 << o.out;
             EXPECT_EQ(fs::remove(root / "a" / "KALVONT.EXE"), c.copies) << what;
         }
+}
+
+TEST_F(WindowsInstall, AByteOrderMarkReadAloneIsNoEndOfTheAnswer)
+{
+    // The mark fills the first read, the answer comes in the next.
+    fs::create_directory(root / "a");
+    const std::string a = windows_path(root / "a");
+    const Outcome o = piece_by_piece(INSTALL_EXE, {"\xEF\xBB\xBF", "y"}, std::chrono::seconds(20),
+                                     wine_env({"WINEPATH=" + a}), here.string());
+    EXPECT_EQ(o.status, 0) << o.out;
+    EXPECT_NE(o.out.find("1 file copied to " + a + "\r\n"), std::string::npos) << o.out;
+    EXPECT_EQ(contents(root / "a" / "KALVONT.EXE"), "a stand-in calculator\n");
+}
+
+TEST_F(WindowsInstall, ControlCAtTheKeyPromptsIsAKeyThatDeclines)
+{
+    // ^C answers the question, and then the decline's own key prompt.
+    fs::create_directory(root / "a");
+    Terminal t({WINE, INSTALL_EXE}, wine_env({"WINEPATH=" + windows_path(root / "a")}),
+               here.string());
+    ASSERT_NO_FATAL_FAILURE(control_c_at(t, "Is that OK?   (Y/N)"));
+    ASSERT_NO_FATAL_FAILURE(control_c_at(t, "Press any key to abort."));
+    EXPECT_EQ(t.finish(), 255) << plain(t.screen);
+    const std::string shown = plain(t.screen);
+    EXPECT_NE(shown.find("(Y/N)\n\n" + DECLINE), std::string::npos) << shown;
+    EXPECT_FALSE(fs::exists(root / "a" / "KALVONT.EXE"));
 }
 
 TEST_F(WindowsInstall, TakesTheLongestEntryThatFitsAndDeclinesOneLonger)
