@@ -1,5 +1,6 @@
 // The keys a terminal sends, from its bytes: a decoder without input or
-// output of its own, fed one byte at a time by the terminal's reader.
+// output of its own, fed one byte at a time by the terminal's reader: a POSIX
+// terminal's, and the web page's terminal (xterm.js), which sends the same.
 #pragma once
 
 // What is known of the key being read. KeyState{} before its first byte; each
