@@ -6,6 +6,7 @@
 // Each line asks one thing, its bytes in hexadecimal; each gets one line back:
 //   type HEX   the bytes typed, at once            -> ok
 //   shows HEX  the output so far holds them, within 5 s  -> yes | no
+//   screen     its output so far                   -> HEX
 //   finish     the program's end, within 5 s       -> STATUS HEX (all its output)
 #include <iostream>
 #include <string>
@@ -53,6 +54,8 @@ int main(int argc, char **argv)
             std::cout << "ok" << std::endl;
         } else if (command == "shows" && std::cin >> hex) {
             std::cout << (t.shows(from_hex(hex)) ? "yes" : "no") << std::endl;
+        } else if (command == "screen") {
+            std::cout << to_hex(t.screen) << std::endl;
         } else if (command == "finish") {
             const int status = t.finish();
             std::cout << status << " " << to_hex(t.screen) << std::endl;

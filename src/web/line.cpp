@@ -134,7 +134,6 @@ void Line::erase_tab()
         else if (!is_continuation(c))
             ++columns;
     }
-    columns &= 7;
     if (!after_tab)
         columns += line_column;
     unsigned back = 8 - (columns & 7);

@@ -113,18 +113,27 @@ async function open(session, query = "") {
     });
     await tab.evaluateOnNewDocument(() => {
         window.shown = [];
+        window.sent = [];
         let terminal;
         Object.defineProperty(window, "Terminal", {
             configurable: true,
             get: () => terminal,
             set(value) {
-                terminal = value;
-                const write = value.prototype.write;
-                value.prototype.write = function (data, ...rest) {
-                    const bytes = typeof data === "string" ? new TextEncoder().encode(data) : data;
-                    for (const byte of bytes)
-                        window.shown.push(byte);
-                    return write.call(this, data, ...rest);
+                const encoder = new TextEncoder();
+                const record = (list, data) => {
+                    for (const byte of typeof data === "string" ? encoder.encode(data) : data)
+                        list.push(byte);
+                };
+                terminal = class extends value {
+                    constructor(...options) {
+                        super(...options);
+                        this.onData((data) => record(window.sent, data));
+                    }
+
+                    write(data, ...rest) {
+                        record(window.shown, data);
+                        return super.write(data, ...rest);
+                    }
                 };
             },
         });
@@ -138,6 +147,12 @@ async function open(session, query = "") {
 // The bytes the page has sent its terminal so far, as a string of bytes.
 async function shown(tab) {
     const bytes = await tab.evaluate(() => window.shown);
+    return Buffer.from(bytes).toString("latin1");
+}
+
+// The bytes the terminal has sent for what was typed and pasted so far.
+async function sent(tab) {
+    const bytes = await tab.evaluate(() => window.sent);
     return Buffer.from(bytes).toString("latin1");
 }
 
@@ -171,13 +186,18 @@ async function awaits(tab, what) {
     }
 }
 
-// What the program waits for now: "line", "key", "ended", or "" (running,
-// or waiting a moment for the rest of a key).
-function state(tab) {
-    return tab.evaluate(() => {
-        const screen = document.getElementById("terminal");
-        return screen.dataset.status !== undefined ? "ended" : screen.dataset.awaiting || "";
-    });
+// What the program waits for once it waits with nothing typed left for it:
+// "line", "key", or "ended"; within 5 s, else "".
+async function settled(tab) {
+    try {
+        const handle = await tab.waitForFunction(() => {
+            const screen = document.getElementById("terminal");
+            return screen.dataset.status !== undefined ? "ended" : screen.dataset.awaiting;
+        }, {timeout: 5 * SECOND, polling: 20});
+        return await handle.jsonValue();
+    } catch {
+        return "";
+    }
 }
 
 // The page's end: its status, as the page says it.
@@ -220,4 +240,5 @@ async function paste(tab, text) {
     }, text);
 }
 
-module.exports = {start, open, shown, shows, awaits, state, endStatus, rows, press, type, paste};
+module.exports = {start, open, shown, sent, shows, awaits, settled, endStatus, rows, press, type,
+    paste};
