@@ -9,10 +9,19 @@
 # would need. Each run is a new instance (MODULARIZE), made by the page
 # with its arguments; no file system, no eval, a memory of 1 MiB that does
 # not grow (the program allocates nothing), of which 64 KiB is the stack.
-target_link_options(kalvont PRIVATE -sASYNCIFY -sMODULARIZE -sEXPORT_NAME=createKalvont
-  -sENVIRONMENT=web -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0 -sINITIAL_MEMORY=1048576
-  -sTOTAL_STACK=65536 -sMALLOC=emmalloc "$<$<CONFIG:Release>:-Oz>")
-foreach(target platform console walk kalvont)
+set(web_link -sASYNCIFY -sMODULARIZE -sEXPORT_NAME=createKalvont -sENVIRONMENT=web
+  -sFILESYSTEM=0 -sDYNAMIC_EXECUTION=0 -sINITIAL_MEMORY=1048576 -sTOTAL_STACK=65536
+  -sMALLOC=emmalloc "$<$<CONFIG:Release>:-Oz>")
+target_link_options(kalvont PRIVATE ${web_link})
+
+# The suites' key probe (tests/keyprobe.cpp), linked as kalvont is, for the
+# page to run in its place (.ci/web): what the page's keys give the console.
+# Not in the page's folder, and built only when asked for.
+add_executable(keyprobe EXCLUDE_FROM_ALL tests/keyprobe.cpp)
+target_link_libraries(keyprobe PRIVATE console)
+target_link_options(keyprobe PRIVATE ${web_link})
+
+foreach(target platform console walk kalvont keyprobe)
   target_compile_options(${target} PRIVATE -fno-exceptions)
 endforeach()
 

@@ -46,6 +46,6 @@ public:
     void filled(std::size_t n) { len += n; }
 
 private:
-    char bytes[4096];
+    char bytes[4096]{};
     std::size_t pos = 0, len = 0;  // unread: bytes[pos, len)
 };

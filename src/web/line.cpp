@@ -82,9 +82,9 @@ void Line::start()
     if (!is_stopped)
         return;
     is_stopped = false;
-    std::string out;
-    out.swap(waiting);
-    screen(out.data(), out.size());
+    std::string held_back;
+    held_back.swap(waiting);
+    screen(held_back.data(), held_back.size());
 }
 
 void Line::commit(unsigned char c, bool end)

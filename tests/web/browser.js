@@ -1,8 +1,9 @@
 // The page in a real browser for the suites: Debian's Chromium, headless,
 // driven through its DevTools protocol by puppeteer-core, the page's folder
 // served by `python3 -m http.server` as the README serves it. The folder is
-// KALVONT_WEB_ROOT/kalvont-<version>-web (the ZIP unpacked: .ci/web), or
-// KALVONT_WEB_FOLDER; Chromium is the one on PATH, or KALVONT_CHROMIUM.
+// the one in KALVONT_WEB_ROOT (the ZIP unpacked: .ci/web), or for the key
+// probe's suite in KALVONT_WEB_PROBE_ROOT; Chromium is the one on PATH, or
+// KALVONT_CHROMIUM.
 "use strict";
 
 const {spawn} = require("node:child_process");
@@ -13,14 +14,14 @@ const puppeteer = require("puppeteer-core");
 
 const SECOND = 1000;
 
-// The folder holding the page's folder, and that folder's name.
-function pageFolder() {
-    const folder = process.env.KALVONT_WEB_FOLDER
-        || (process.env.KALVONT_WEB_ROOT && fs.readdirSync(process.env.KALVONT_WEB_ROOT)
-            .filter((name) => /^kalvont-.*-web$/.test(name))
-            .map((name) => path.join(process.env.KALVONT_WEB_ROOT, name))[0]);
+// The page's folder, kalvont-<version>-web in the folder that the
+// environment variable `root` names.
+function pageFolder(root) {
+    const dir = process.env[root];
+    const folder = dir && fs.readdirSync(dir).filter((name) => /^kalvont-.*-web$/.test(name))
+        .map((name) => path.join(dir, name))[0];
     if (!folder || !fs.existsSync(path.join(folder, "index.html")))
-        throw new Error("no page's folder: set KALVONT_WEB_ROOT or KALVONT_WEB_FOLDER");
+        throw new Error(`no page's folder: ${root} names none`);
     return path.resolve(folder);
 }
 
@@ -78,8 +79,8 @@ async function launch() {
 }
 
 // Everything a suite needs: the browser, the served folder, and their end.
-async function start() {
-    const folder = pageFolder();
+async function start(root = "KALVONT_WEB_ROOT") {
+    const folder = pageFolder(root);
     const {server, url} = await serve(folder);
     let browser, profile;
     try {
@@ -219,7 +220,8 @@ async function press(tab, key) {
     const main = parts.pop();
     for (const modifier of parts)
         await tab.keyboard.down(modifier);
-    await tab.keyboard.press(main.length === 1 && parts.length ? `Key${main.toUpperCase()}` : main);
+    const code = /^[0-9]$/.test(main) ? `Digit${main}` : `Key${main.toUpperCase()}`;
+    await tab.keyboard.press(main.length === 1 && parts.length ? code : main);
     for (const modifier of parts.reverse())
         await tab.keyboard.up(modifier);
 }
