@@ -180,3 +180,27 @@ test("the run ends, the page stays: it runs again; nothing comes from outside it
     assert.deepEqual(errors, []);
     await tab.close();
 });
+
+test("Control-S stops output until Control-Q, or until key mode, before the key prompt shows", async () => {
+    const {tab} = await web.open(session);
+    await answerPrompts(tab, ["12"]);
+    assert.ok(await web.awaits(tab, "line"));
+    await web.press(tab, "Control+S");
+    await web.type(tab, "25");
+    assert.equal(await web.shown(tab), crlf(PROMPTS[0] + "12\n" + PROMPTS[1]), "no echo while stopped");
+    await web.press(tab, "Control+Q");
+    assert.ok(await web.shows(tab, "25"));
+    await web.press(tab, "Enter");
+    assert.ok(await web.awaits(tab, "line"));
+    await web.press(tab, "Control+S");
+    await web.type(tab, "1999");
+    await web.press(tab, "Enter");
+    // Key mode has no flow control: output goes on, and the prompt shows in it.
+    assert.ok(await web.awaits(tab, "key"));
+    assert.equal(await web.shown(tab), crlf(PROMPTS[0] + "12\n" + PROMPTS[1] + "25\n" + PROMPTS[2]
+        + "1999\n" + answer("December 25, 1999 AD lands on a Saturday.")));
+    await web.press(tab, "Control+C");
+    assert.ok(await web.awaits(tab, "ended"));
+    assert.equal(await web.endStatus(tab), 0);
+    await tab.close();
+});

@@ -6,7 +6,8 @@
 // A step is typed once the page waits with nothing left to take, and given
 // to the POSIX program once it has shown all the page has: at a word prompt,
 // a line typed key by key (words, blanks, Backspace, Control-U, Control-W,
-// cursor keys, a tab, Control-V, Control-R) ended by Enter, or by Control-D
+// cursor keys, a tab, Control-V, Control-R, Control-S and Control-Q) ended
+// by Enter, or by Control-D
 // or Control-C; at the key prompt one key; at either, sometimes a paste of
 // several lines. A line never goes on past its Enter, nor a key past itself:
 // typed key by key, the rest would reach the page after the program has
@@ -96,7 +97,8 @@ function lineKeys(g) {
         }
         text(c);
     }
-    switch (g.pick(12)) {
+    switch (g.pick(13)) {
+    case 12: key("Control+S"); text(" " + word(g)); key("Control+Q"); break;
     case 0: key("Control+U"); text(word(g)); break;
     case 1: text(" 7"); key("Control+W"); key("Control+W"); text(word(g)); break;
     case 2: key(g.one(["ArrowLeft", "ArrowUp", "F1"])); if (g.chance(0.5)) key("Backspace"); break;
