@@ -23,9 +23,12 @@ bool is_continuation(unsigned char c)
     return (c & 0xC0) == 0x80;
 }
 
+// What ^W erases as a word: letters, digits and _, as the kernel's ctype has
+// them, Latin-1's letters among them (a UTF-8 character's first byte).
 bool is_word_byte(unsigned char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'
+           || (c >= 192 && c != 215 && c != 247);
 }
 
 }  // namespace
@@ -101,7 +104,7 @@ void Line::set_key_mode(bool on)
         return;
     key_mode = on;
     quoted = false;
-    part_read = false;
+    read_in_part = false;
     // The line ends are forgotten: in key mode all is bytes, and back in
     // line mode what is held is one line, readable at once.
     ends.assign(held.size(), '0');
@@ -202,7 +205,7 @@ Line::Signal Line::type(unsigned char c)
             held.clear();
             ends.clear();
             whole = 0;
-            part_read = false;
+            read_in_part = false;
             waiting.clear();
             is_stopped = false;
             echo(c);
@@ -253,30 +256,35 @@ bool Line::readable() const
 
 std::size_t Line::read(char *buf, std::size_t size)
 {
-    std::size_t take;
-    bool mark = false;
-    if (key_mode) {
-        take = held.size() < size ? held.size() : size;
-    } else {
-        const std::size_t end = ends.find('1');
-        mark = held[end] == '\0';
-        take = end + 1;
-        if (take > size) {
-            take = size;
-            mark = false;
+    for (;;) {
+        std::size_t take;
+        bool mark = false;
+        if (key_mode) {
+            take = held.size() < size ? held.size() : size;
+        } else {
+            const std::size_t end = ends.find('1');
+            mark = held[end] == '\0';
+            take = end + 1;
+            if (take > size) {
+                take = size;
+                mark = false;
+            }
         }
+        const std::size_t copied = mark ? take - 1 : take;
+        std::memcpy(buf, held.data(), copied);
+        const bool line_done = key_mode || ends[take - 1] == '1';
+        held.erase(0, take);
+        ends.erase(0, take);
+        whole -= take;
+        const bool was_read_in_part = read_in_part;
+        read_in_part = !line_done;
+        // ^D's mark after a line read in parts ends only that line: the
+        // read goes on to the next, or waits for one.
+        if (copied > 0 || !was_read_in_part)
+            return copied;
+        if (!readable())
+            return NOTHING;
     }
-    const std::size_t copied = mark ? take - 1 : take;
-    std::memcpy(buf, held.data(), copied);
-    const bool line_done = key_mode || ends[take - 1] == '1';
-    held.erase(0, take);
-    ends.erase(0, take);
-    whole -= take;
-    const bool was_part_read = part_read;
-    part_read = !key_mode && !line_done;
-    if (copied == 0 && was_part_read)
-        return NOTHING;
-    return copied;
 }
 
 bool Line::write(const char *data, std::size_t size)

@@ -38,9 +38,10 @@ public:
     bool readable() const;
 
     // A read as the program's read(2) of the terminal, once readable(): at
-    // most `size` bytes, in line mode no more than one line. 0 is the end of
-    // input (^D at a line's start); NOTHING, nothing after all (a ^D after a
-    // line read in parts), for the caller to wait again.
+    // most `size` bytes, in line mode no more than one line, without ^D's
+    // mark. 0 is the end of input (^D at a line's start); NOTHING, nothing
+    // after all (a ^D after a line read in parts, and no line after it), for
+    // the caller to wait again.
     static constexpr std::size_t NOTHING = static_cast<std::size_t>(-1);
     std::size_t read(char *buf, std::size_t size);
 
@@ -64,12 +65,12 @@ private:
     void commit(unsigned char c, bool end);
 
     Sink screen;
-    std::string held;        // typed, unread: whole lines first, then the line being typed
-    std::string ends;        // 1 where a byte of `held` ends a line (a line end, ^D's mark)
-    std::size_t whole = 0;   // held[0, whole) is whole lines, readable in line mode
-    bool key_mode = false;   // the mode in force
-    bool quoted = false;     // ^V came: the next byte is taken as it is
-    bool part_read = false;  // the first whole line has been read in part
+    std::string held;           // typed, unread: whole lines first, then the line being typed
+    std::string ends;           // 1 where a byte of `held` ends a line (a line end, ^D's mark)
+    std::size_t whole = 0;      // held[0, whole) is whole lines, readable in line mode
+    bool key_mode = false;      // the mode in force
+    bool quoted = false;        // ^V came: the next byte is taken as it is
+    bool read_in_part = false;  // the first whole line has been read in part
     bool is_stopped = false;
     std::string waiting;       // the echo while output is stopped
     unsigned column = 0;       // the cursor's, as the driver counts it for a tab's erasure
