@@ -1,7 +1,8 @@
 // The web page's line discipline (src/web/line.cpp) against Linux's own, a
 // pseudo-terminal's in the same settings: generated typing, from fixed
 // seeds, echoes the same bytes, and the program's reads of it in line mode,
-// then in key mode, give the same bytes.
+// in key mode, and in line mode again after bytes typed in key mode, give
+// the same bytes.
 #include <cerrno>
 #include <chrono>
 #include <random>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -81,6 +83,19 @@ public:
         pollfd p{master, POLLIN, 0};
         while (poll(&p, 1, 0) > 0 && take()) {}
         return seen;
+    }
+
+    // The terminal holds `count` bytes for the program, within 2 s.
+    bool holds(std::size_t count)
+    {
+        int held = -1;
+        for (auto until = Clock::now() + std::chrono::seconds(2); Clock::now() < until;) {
+            if (ioctl(slave, FIONREAD, &held) == 0 && static_cast<std::size_t>(held) == count)
+                return true;
+            pollfd p{master, POLLIN, 0};
+            poll(&p, 1, 5);  // a moment for the terminal to take what was typed
+        }
+        return false;
     }
 
     // One read(2) of `size` bytes by the program; "" when it would wait
@@ -181,12 +196,10 @@ TEST(WebLine, TypingEchoesAndReadsAsAtALinuxTerminal)
                 ASSERT_EQ(pty.shown(screen.size()), screen);
             }
 
-            // The program reads what the terminal holds, in line mode (whole
-            // lines, some in parts), then in key mode (the rest, as it is).
-            for (bool key : {false, true}) {
-                line.set_key_mode(key);
-                pty.set(key);
-                for (int reads = 0; reads < 50; ++reads) {
+            // The program reads what the terminal holds, at most `count`
+            // reads of it, in the mode in force, and both give the same.
+            auto reads = [&](bool key, int count) {
+                for (int k = 0; k < count; ++k) {
                     const std::size_t size = rng() % 3 ? 4096 : 1 + rng() % 4;
                     bool ended = false;
                     const std::string got = pty.read_once(size, &ended);
@@ -200,12 +213,31 @@ TEST(WebLine, TypingEchoesAndReadsAsAtALinuxTerminal)
                             model_ended = n == 0;
                         }
                     }
-                    ASSERT_EQ(got, model) << (key ? "key mode" : "line mode") << ", read " << reads;
+                    ASSERT_EQ(got, model) << (key ? "key mode" : "line mode") << ", read " << k;
                     ASSERT_EQ(ended, model_ended) << (key ? "key mode" : "line mode");
                     if (got.empty() && !ended && !line.readable())
                         break;
                 }
-            }
+            };
+            auto set_mode = [&](bool key) {
+                line.set_key_mode(key);
+                pty.set(key);
+            };
+            // Whole lines, some in parts; then in key mode the rest, as it
+            // is, and more typed there, of which a part is read before line
+            // mode comes back: what is left is then one line.
+            reads(false, 50);
+            set_mode(true);
+            const std::string raw = typing(rng);
+            for (char c : raw)
+                line.type(static_cast<unsigned char>(c));
+            pty.type(raw);
+            ASSERT_TRUE(pty.holds(line.held_bytes())) << ::testing::PrintToString(raw);
+            reads(true, static_cast<int>(rng() % 3));
+            set_mode(false);
+            reads(false, 50);
+            set_mode(true);
+            reads(true, 50);
             line.set_key_mode(false);
             pty.set(false);
         }

@@ -49,6 +49,9 @@ public:
     // it is not written: false, and the caller waits, as a write waits.
     bool write(const char *data, std::size_t size);
 
+    // How many typed bytes it holds, unread, as a terminal's FIONREAD in key mode.
+    std::size_t held_bytes() const { return held.size(); }
+
     // Whether output is stopped by ^S, until ^Q or key mode.
     bool stopped() const { return is_stopped; }
 
