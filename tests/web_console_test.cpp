@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ struct Piece {
 
 // The test's page: its screen, and what it types when.
 struct Page {
+    explicit Page(unsigned seed) : rng(seed) {}
     std::mt19937 rng;
     std::string screen;
     std::string typed;                 // given, not yet taken
@@ -54,9 +56,10 @@ struct Page {
     std::vector<Piece> pieces;
     int steps = 0;
 };
-Page *page;
+std::unique_ptr<Page> page;
 
 // A word typed for an answer, with corrections around it.
+// cppcheck-suppress constParameter ; each draw changes the generator
 std::string word(std::mt19937 &rng)
 {
     static const char *const words[] = {"12", "25", "1999", "1", "31", "-44",  "30001", "13",
@@ -174,12 +177,12 @@ PageRun run_on_page(unsigned seed, const Strings &args)
         throw std::runtime_error("fork");
     if (pid == 0) {
         close(report[0]);
-        Page p;
-        p.rng.seed(seed);
-        page = &p;
+        page = std::make_unique<Page>(seed);
+        const Page &p = *page;
         std::vector<std::string> words{"kalvont"};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char *> argv;
+        argv.reserve(words.size() + 1);
         for (std::string &w : words)
             argv.push_back(&w[0]);
         argv.push_back(nullptr);
@@ -208,21 +211,21 @@ PageRun run_on_page(unsigned seed, const Strings &args)
         out.append(buf, static_cast<std::size_t>(got));
     close(report[0]);
     waitpid(pid, nullptr, 0);
-    PageRun run;
+    PageRun result;
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
         lines.push_back(out.substr(at, end - at));
     if (lines.empty())
-        return run;
+        return result;
     for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
         const std::size_t space = lines[k].find(' ');
-        run.pieces.push_back(
+        result.pieces.push_back(
             {from_hex(lines[k].substr(0, space)), from_hex(lines[k].substr(space + 1))});
     }
     const std::size_t space = lines.back().find(' ');
-    run.status = std::stoi(lines.back().substr(0, space));
-    run.screen = from_hex(lines.back().substr(space + 1));
-    return run;
+    result.status = std::stoi(lines.back().substr(0, space));
+    result.screen = from_hex(lines.back().substr(space + 1));
+    return result;
 }
 
 std::string printable(const std::string &bytes)
@@ -234,7 +237,7 @@ TEST(WebConsole, TypingAnswersOnThePageAsAtAPosixTerminal)
 {
     for (unsigned seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 choose(seed * 7919);
+        std::mt19937 choose(static_cast<std::mt19937::result_type>(seed) * 7919);
         Strings args;
         if (choose() % 4 == 0)
             args = {std::to_string(1 + choose() % 13), std::to_string(1 + choose() % 31),

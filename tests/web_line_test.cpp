@@ -127,9 +127,10 @@ private:
 // A stretch of typing: printable bytes and blanks, UTF-8 letters, the line's
 // editing keys, line ends, control characters and escape sequences, the
 // signal keys (the pseudo-terminal has no process group to signal: it flushes
-// and echoes as for one), ^S always followed by ^Q. It ends in a letter, whose
-// echo says that the terminal has taken all before it.
-std::string typing(std::mt19937 &rng)
+// and echoes as for one), ^S always followed by ^Q, and at times a line
+// longer than the terminal holds. It ends in a letter, whose echo says that
+// the terminal has taken all before it.
+std::string typing(std::mt19937 &rng, bool long_runs = true)
 {
     static const std::string pieces[] = {"1",
                                          "25",
@@ -157,12 +158,16 @@ std::string typing(std::mt19937 &rng)
                                          "_a",
                                          "-",
                                          "\xe2\x82\xac",
-                                         "\x13"
-                                         "9\x11",
+                                         "\x13\x39\x11",
                                          std::string(1, '\0')};
     std::string text;
     for (int n = 1 + static_cast<int>(rng() % 14); n > 0; --n)
         text += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+    // Now and then a line longer than the terminal holds, last: erased whole
+    // (^U, ^W), its echo would be more than Linux keeps for a terminal that
+    // is slow to show it, and what it drops depends on that terminal's pace.
+    if (long_runs && rng() % 10 == 0)
+        text += std::string(3000 + rng() % 3000, '7') + (rng() % 2 ? "\r" : "\x7f");
     return text + "z";
 }
 
@@ -184,14 +189,25 @@ TEST(WebLine, TypingEchoesAndReadsAsAtALinuxTerminal)
             }
             const std::string typed = typing(rng);
             SCOPED_TRACE(::testing::PrintToString(typed));
+            // Typed bytes wait while the terminal has no room for them (whole
+            // lines fill it), until reads make room.
+            std::string waiting;
+            auto feed = [&] {
+                std::size_t k = 0;
+                for (; k < waiting.size() && line.has_room(); ++k)
+                    line.type(static_cast<unsigned char>(waiting[k]));
+                waiting.erase(0, k);
+            };
             // A signal's key flushes what the terminal has not yet shown:
             // what comes before it is typed, and shown, first.
             for (std::size_t from = 0, to; from < typed.size(); from = to) {
                 to = typed.find_first_of("\x03\x1c\x1a", from + 1);
                 if (to == std::string::npos)
                     to = typed.size();
-                for (std::size_t k = from; k < to; ++k)
-                    line.type(static_cast<unsigned char>(typed[k]));
+                if (!waiting.empty())
+                    break;  // the rest waits: the reads below make room
+                waiting = typed.substr(from, to - from);
+                feed();
                 pty.type(typed.substr(from, to - from));
                 ASSERT_EQ(pty.shown(screen.size()), screen);
             }
@@ -215,6 +231,11 @@ TEST(WebLine, TypingEchoesAndReadsAsAtALinuxTerminal)
                     }
                     ASSERT_EQ(got, model) << (key ? "key mode" : "line mode") << ", read " << k;
                     ASSERT_EQ(ended, model_ended) << (key ? "key mode" : "line mode");
+                    if (!waiting.empty()) {
+                        // The read made room: the terminal takes what waited.
+                        feed();
+                        ASSERT_EQ(pty.shown(screen.size()), screen);
+                    }
                     if (got.empty() && !ended && !line.readable())
                         break;
                 }
@@ -227,12 +248,17 @@ TEST(WebLine, TypingEchoesAndReadsAsAtALinuxTerminal)
             // is, and more typed there, of which a part is read before line
             // mode comes back: what is left is then one line.
             reads(false, 50);
+            ASSERT_EQ(waiting, "") << "all typed taken before key mode";
             set_mode(true);
-            const std::string raw = typing(rng);
-            for (char c : raw)
-                line.type(static_cast<unsigned char>(c));
-            pty.type(raw);
-            ASSERT_TRUE(pty.holds(line.held_bytes())) << ::testing::PrintToString(raw);
+            // Only what fits in the terminal's 4 KiB: the rest would wait
+            // for the reads, and be taken in whatever mode is then in force.
+            const std::string raw = typing(rng, false);
+            if (line.held_bytes() + raw.size() + 1 < 4096) {
+                for (char c : raw)
+                    line.type(static_cast<unsigned char>(c));
+                pty.type(raw);
+                ASSERT_TRUE(pty.holds(line.held_bytes())) << ::testing::PrintToString(raw);
+            }
             reads(true, static_cast<int>(rng() % 3));
             set_mode(false);
             reads(false, 50);

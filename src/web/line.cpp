@@ -117,7 +117,7 @@ void Line::set_key_mode(bool on)
 
 bool Line::has_room() const
 {
-    return held.size() < CAPACITY || (!key_mode && whole == 0);
+    return held.size() + 1 < CAPACITY || (!key_mode && whole == 0);
 }
 
 // The erasure of a tab: back to where the tab began, found from the columns
@@ -183,8 +183,7 @@ void Line::erase(unsigned char kind)
 Line::Signal Line::type(unsigned char c)
 {
     if (key_mode) {
-        if (held.size() < CAPACITY)
-            commit(c, false);
+        commit(c, false);
         whole = held.size();
         return Signal::none;
     }
@@ -240,12 +239,11 @@ Line::Signal Line::type(unsigned char c)
             return Signal::none;
         }
     }
-    if (held.size() + 1 >= CAPACITY)
-        return Signal::none;  // only a line end still fits: the byte is lost
     if (line_empty)
         line_column = column;
     echo(c);
-    commit(c, false);
+    if (held.size() + 1 < CAPACITY)
+        commit(c, false);  // else lost, though shown: the last place is a line end's
     return Signal::none;
 }
 

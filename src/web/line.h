@@ -26,8 +26,9 @@ public:
     bool in_key_mode() const { return key_mode; }
 
     // Whether a typed byte can be taken now: none while what is held fills
-    // the terminal's 4 KiB, but for a line mode's line that has no end yet,
-    // whose further bytes are dropped (a line end still ends it).
+    // the terminal's 4 KiB but the last byte, but for a line mode's line
+    // that has no end yet, whose further bytes are shown and lost, as Linux
+    // has it: its last place is kept for the line's end.
     bool has_room() const;
 
     // A byte typed, taken as the mode in force has it.
@@ -59,9 +60,9 @@ private:
     static constexpr std::size_t CAPACITY = 4096;  // the bytes held at most, as Linux's
 
     void emit(const char *data, std::size_t size);
-    void out(unsigned char c);    // one byte through the output's processing
-    void echo(unsigned char c);   // a typed byte's echo: a control character as ^X
-    void erase(unsigned char c);  // ^?, ^U or ^W
+    void out(unsigned char c);       // one byte through the output's processing
+    void echo(unsigned char c);      // a typed byte's echo: a control character as ^X
+    void erase(unsigned char kind);  // ^?, ^U or ^W
     void erase_tab();
     void rub();    // "\b \b": a column rubbed out
     void start();  // output goes on, and what waited for it goes out
