@@ -53,9 +53,6 @@ public:
     // How many typed bytes it holds, unread, as a terminal's FIONREAD in key mode.
     std::size_t held_bytes() const { return held.size(); }
 
-    // Whether output is stopped by ^S, until ^Q or key mode.
-    bool stopped() const { return is_stopped; }
-
 private:
     static constexpr std::size_t CAPACITY = 4096;  // the bytes held at most, as Linux's
 
