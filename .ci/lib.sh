@@ -76,7 +76,7 @@ build_as_other() {
     chmod 711 "$folder"  # entered, not read, by the other account
     chown nobody "$folder/other"
     mkdir "$folder/source"
-    tar -c --exclude=./.git --exclude='./build*' . | tar -x -C "$folder/source"
+    tar -c --exclude=./.git --exclude='./build*' --exclude=./node_modules . | tar -x -C "$folder/source"
     chmod -R a+rX "$folder/source"
     (cd "$folder/source" && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
         env HOME="$folder/other" TMPDIR="$folder/other" TZ=JST-9 \

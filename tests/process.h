@@ -132,3 +132,7 @@ bool same_settings(const termios &a, const termios &b);
 
 // `text` with each LF as the terminal puts it out: CR LF.
 std::string crlf(const std::string &text);
+
+// Bytes as hexadecimal digits, two a byte, and back.
+std::string to_hex(const std::string &bytes);
+std::string from_hex(const std::string &hex);

@@ -3,13 +3,12 @@
 // (signals.cpp runs this file's hooks).
 #include "../platform.h"
 #include "keys.h"
+#include "pending.h"
 #include "signals.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 #include <poll.h>
 #include <termios.h>
@@ -21,19 +20,12 @@ bool hung_up;  // the terminal has gone: no more keys
 
 // ---- Keys from a terminal -------------------------------------------------
 
-constexpr int ESC_WAIT_MS = 75;  // an Escape with nothing after it this long is the key itself
-
 termios saved;                          // the settings to put back after a key
 termios keymode;                        // the settings while a key is awaited
 volatile std::sig_atomic_t in_keymode;  // a key is awaited: the terminal is, or goes, in key mode
 volatile std::sig_atomic_t have_mode;   // `saved` was read, in the foreground, for this key
 
-// Bytes typed in key mode that no key has taken yet: a byte read after a key
-// that began the next one, and what the terminal held when key mode was left.
-// They come before the terminal's: to key_read() as keys, to input_read() as
-// they are.
-char pending[4096];
-std::size_t pending_pos, pending_len;  // unread: pending[pending_pos, pending_len)
+Pending pending;
 
 // Whether another process group has the terminal: then its settings are not ours to change.
 bool in_background()
@@ -148,13 +140,11 @@ void take_what_is_held()
 {
     if (in_background())
         return;  // not ours to read: the read would stop us
-    if (pending_pos == pending_len)
-        pending_pos = pending_len = 0;
-    while (pending_len < sizeof pending && readable(0)) {
-        ssize_t got = read(STDIN_FILENO, pending + pending_len, sizeof pending - pending_len);
+    while (pending.room_size() > 0 && readable(0)) {
+        ssize_t got = read(STDIN_FILENO, pending.room(), pending.room_size());
         if (got <= 0)
             break;  // the end, or a failure: the next read says so
-        pending_len += static_cast<std::size_t>(got);
+        pending.filled(static_cast<std::size_t>(got));
     }
 }
 
@@ -190,15 +180,9 @@ bool is_terminal(int fd)
     return tcgetattr(fd, &t) == 0;
 }
 
-// Puts back the byte last read, from `pending` or from the terminal (then
-// `pending` was empty).
 void push_back(int c)
 {
-    if (pending_pos == 0)
-        pending_len = 1;
-    else
-        --pending_pos;
-    pending[pending_pos] = static_cast<char>(c);
+    pending.push_back(c);
 }
 
 // One byte from the terminal, waiting at most `wait_ms` (-1: for ever);
@@ -206,8 +190,8 @@ void push_back(int c)
 // has ended or hung up.
 int terminal_byte(int wait_ms)
 {
-    if (pending_pos < pending_len)
-        return static_cast<unsigned char>(pending[pending_pos++]);
+    if (!pending.empty())
+        return pending.take();
     for (;;) {
         if (hung_up)
             return KEY_END;
@@ -246,18 +230,7 @@ int key_read(int *second)
     // A timed-out wait, or a terminal that has gone, ends the key as it
     // stands; before its first byte, there is none (NO_BYTE, KEY_END).
     static_assert(NO_BYTE == KEY_END, "no first byte is no key");
-    KeyState key;
-    int c = terminal_byte(-1);
-    for (;;) {
-        key = key_step(key, c);
-        if (key.stage == KeyState::Stage::done)
-            break;
-        c = terminal_byte(ESC_WAIT_MS);
-    }
-    if (key.last_unused)
-        push_back(c);
-    *second = key.second;
-    return key.key;
+    return read_key(terminal_byte, push_back, second);
 }
 
 // In line mode the terminal is readable once a whole line has come. Bytes
@@ -265,18 +238,13 @@ int key_read(int *second)
 // keyboard's.
 bool input_waiting()
 {
-    return pending_pos == pending_len
-           && readable(0);  // a hangup too: the read then says so at once
+    return pending.empty() && readable(0);  // a hangup too: the read then says so at once
 }
 
 std::size_t input_read(char *buf, std::size_t size)
 {
-    if (pending_pos < pending_len) {
-        std::size_t n = std::min(size, pending_len - pending_pos);
-        std::memcpy(buf, pending + pending_pos, n);
-        pending_pos += n;
-        return n;
-    }
+    if (!pending.empty())
+        return pending.take(buf, size);
     for (;;) {
         ssize_t got = read(STDIN_FILENO, buf, size);
         if (got >= 0)

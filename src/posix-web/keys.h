@@ -1,5 +1,6 @@
 // The keys a terminal sends, from its bytes: a decoder without input or
-// output of its own, fed one byte at a time by the terminal's reader.
+// output of its own, fed one byte at a time by the terminal's reader: a POSIX
+// terminal's, and the web page's terminal (xterm.js), which sends the same.
 #pragma once
 
 // What is known of the key being read. KeyState{} before its first byte; each
@@ -35,3 +36,15 @@ constexpr int NO_BYTE = -1;
 // reader waits a little for the next byte (an Escape alone is the key itself
 // only once nothing follows it) and gives NO_BYTE if none comes.
 KeyState key_step(KeyState state, int c);
+
+// How long an Escape waits for the rest of its sequence: with nothing after
+// it this long, it is the key itself.
+constexpr int ESC_WAIT_MS = 75;
+
+// One key read whole, its escape sequence or character, so that nothing of it
+// is left behind: `next(wait_ms)` gives the next byte (0..255), waiting at
+// most `wait_ms` (-1: for ever), or NO_BYTE when none came or input ended. A
+// byte read that begins the next key goes back through `unread`. Returns the
+// key as key_step() gives it, its second code in *second; NO_BYTE (KEY_END)
+// when no first byte came.
+int read_key(int (*next)(int wait_ms), void (*unread)(int c), int *second);

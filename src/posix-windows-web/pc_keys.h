@@ -1,7 +1,8 @@
 // The PC keyboard's codes: the second code, after a 0, of a key that types no
 // character or of a key held with Alt, as the PC's BIOS gives it. Written once
 // for the consoles that make these codes up from what their keyboard reports:
-// POSIX from a terminal's bytes, Windows from the console's key events.
+// POSIX and the web page from a terminal's bytes (keys.h), Windows from the
+// console's key events.
 #pragma once
 
 namespace pc {

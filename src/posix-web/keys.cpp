@@ -157,3 +157,19 @@ KeyState key_step(KeyState state, int c)
     }
     return state;
 }
+
+int read_key(int (*next)(int wait_ms), void (*unread)(int c), int *second)
+{
+    KeyState key;
+    int c = next(-1);
+    for (;;) {
+        key = key_step(key, c);
+        if (key.stage == KeyState::Stage::done)
+            break;
+        c = next(ESC_WAIT_MS);
+    }
+    if (key.last_unused)
+        unread(c);
+    *second = key.second;
+    return key.key;
+}
