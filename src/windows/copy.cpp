@@ -183,8 +183,12 @@ FileError copy_create(const char *dir, const char *, File source, File *copy)
         return GetLastError();
     // Without the handler (it fails only out of memory) an event ends the
     // installer as Windows ends it; the mark removes the copy all the same.
-    static const bool handled = SetConsoleCtrlHandler(copy_interrupted, TRUE);
-    if (handled) {
+    // Registered once, the first time: a plain flag, as a guarded static
+    // would bring in the C++ runtime's exception machinery.
+    static int handled = -1;  // -1 until registered
+    if (handled < 0)
+        handled = SetConsoleCtrlHandler(copy_interrupted, TRUE) ? 1 : 0;
+    if (handled == 1) {
         AcquireSRWLockExclusive(&copy_lock);
         ends_as_failed = true;
         ReleaseSRWLockExclusive(&copy_lock);
