@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -46,11 +47,23 @@ Strings wine_env(const Strings &more = {})
     return env;
 }
 
+// Under a machine's heavy load (all of CI's stages side by side), Wine now and
+// then ends a start with status 1 in a few milliseconds, with nothing on
+// either stream: before the program runs, since none that the suite starts
+// ends so (kalvont prints its report first, the probes their reason, cmd its
+// batch's lines). Such a start is made once more, and said so; a second one
+// fails the test as any wrong status does.
 Outcome wine(Strings argv, const std::string &input, const Strings &env = wine_env(),
              const std::string &dir = "")
 {
     argv.insert(argv.begin(), WINE);
-    return run(argv, input, env, dir);
+    Outcome o = run(argv, input, env, dir);
+    if (o.status == 1 && o.out.empty() && o.err.empty()) {
+        std::cerr << "Wine ended " << argv[1]
+                  << " with status 1 before it wrote anything: started again\n";
+        o = run(argv, input, env, dir);
+    }
+    return o;
 }
 
 // What a terminal shows, without carriage returns and Wine's cursor sequences,
